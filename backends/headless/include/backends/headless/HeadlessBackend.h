@@ -1,0 +1,41 @@
+#pragma once
+// HeadlessBackend drives the engine without a window: every frame is 1/60 s of
+// simulated real time, run as fast as the CPU allows. Game time follows the
+// engine's time scale, so a paused game stays paused however long this runs.
+// Pointer input is scripted: tests press, move and release between frames.
+
+#include "engine/Math.h"
+
+#include <cstdint>
+
+namespace zg {
+
+class Engine;
+
+class HeadlessBackend {
+public:
+    static constexpr float FrameSeconds = 1.f / 60.f;
+
+    explicit HeadlessBackend(Engine& engine, Vector2 screenSize = {1080, 1920});
+
+    void Step(int frames = 1);
+    // Frames for this much simulated real time (rounded to whole frames).
+    void RunSeconds(double seconds);
+    int64_t frames() const { return _frames; }
+    double realSeconds() const { return static_cast<double>(_frames) * FrameSeconds; }
+
+    void PointerDown(Vector2 position, bool touch = false);
+    void PointerMove(Vector2 position);
+    void PointerUp();
+    // Press and release at a point, one frame each.
+    void Click(Vector2 position);
+
+private:
+    Engine& _engine;
+    int64_t _frames = 0;
+    bool _held = false;
+    bool _touch = false;
+    Vector2 _position{0, 0};
+};
+
+} // namespace zg

@@ -1,0 +1,54 @@
+#pragma once
+// Component is anything attached to a GameObject. It never outlives its object
+// and is always reached through its object's lookups or a Ref. Behaviour adds
+// the enabled switch; MonoBehaviour (its own header) adds the lifecycle.
+
+#include "engine/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace zg {
+
+class GameObject;
+class Transform;
+
+class Component : public Handled {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+    const std::string& name() const;
+    bool CompareTag(const std::string& tag) const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // The registered type name ("Camera", "GuardZombieAI"), or "" for an unregistered type.
+    std::string TypeName() const;
+
+    bool IsDestroying() const { return _destroyPending; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* _gameObject = nullptr;
+    bool _destroyPending = false;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+protected:
+    // Called when the enabled switch changes on an object that is active.
+    virtual void EnabledChanged(bool) {}
+
+private:
+    bool _enabled = true;
+};
+
+} // namespace zg

@@ -1,0 +1,118 @@
+#pragma once
+// GameObject is a named node of a scene: a Transform, an ordered list of
+// components, a tag, a layer and an active switch. Its scene owns it; Destroy
+// takes effect at the end of the frame (until then it is still found, counted
+// and updated). activeInHierarchy is true when it and every ancestor are active.
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace zg {
+
+class Scene;
+class MonoBehaviour;
+class Prefab;
+
+class GameObject final : public Handled {
+public:
+    // A new empty object at the top level of the active scene.
+    static GameObject* Create(const std::string& name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+
+    Transform& transform() { return *_transform; }
+    const Transform& transform() const { return *_transform; }
+    Scene* scene() const { return _scene; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+    bool IsDestroying() const { return _destroyPending; }
+    // The prefab this object was instantiated from, if it is an instance's root.
+    const Prefab* prefab() const { return _prefab; }
+
+    template <class T> T* GetComponent() const {
+        for (const std::unique_ptr<Component>& c : _components)
+            if (T* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> void GetComponents(std::vector<T*>& out) const {
+        for (const std::unique_ptr<Component>& c : _components)
+            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    // Depth first, this object first; inactive objects only when asked.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : _transform->children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        GetComponents(out);
+        for (Transform* child : _transform->children())
+            child->gameObject().GetComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+    template <class T> T* AddComponent() {
+        static_assert(std::is_base_of_v<Component, T>);
+        static_assert(!std::is_same_v<T, Transform>, "every object already has a Transform");
+        return static_cast<T*>(Attach(std::make_unique<T>()));
+    }
+    // By registered type name; null when the name is unknown.
+    Component* AddComponent(const std::string& typeName);
+
+    // First object with this tag, active scene first, then the objects kept across loads.
+    static GameObject* FindWithTag(const std::string& tag);
+
+private:
+    friend class Scene;
+    friend class Engine;
+    friend class Transform;
+    friend class Behaviour;
+    friend class LoaderAccess;
+    explicit GameObject(std::string name, Scene* scene);
+
+    Component* Attach(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy(bool parentActive);
+    // After SetParent: follow the new parent's activation and scene.
+    void Reparented();
+    void MoveToScene(Scene* scene);
+
+    Transform* _transform = nullptr;
+    std::vector<std::unique_ptr<Component>> _components;
+    Scene* _scene = nullptr;
+    const Prefab* _prefab = nullptr;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroyPending = false;
+    bool _building = false;
+    bool _dead = false;
+};
+
+template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+
+// Destroys at the end of the frame, or once delay game seconds have passed.
+void Destroy(GameObject* obj, float delay = 0.f);
+void Destroy(Component* component);
+// Keeps a top-level object (and its children) across scene loads.
+void DontDestroyOnLoad(GameObject* obj);
+
+} // namespace zg

@@ -1,0 +1,41 @@
+#pragma once
+// Vectors, rotations and colours of the game's world. Coordinates are left-handed:
+// x right, y up, z forward; rotations are unit quaternions; Euler angles are in
+// degrees and apply z, then x, then y. Only the renderer converts to OpenGL's
+// right-handed convention.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace zg {
+
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Quaternion = glm::quat;
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+namespace Math {
+inline const Vector3 Zero{0, 0, 0};
+inline const Vector3 One{1, 1, 1};
+inline const Vector3 Up{0, 1, 0};
+inline const Vector3 Forward{0, 0, 1};
+inline const Vector3 Right{1, 0, 0};
+inline const Quaternion Identity{1, 0, 0, 0};
+
+Quaternion Euler(const Vector3& degrees);
+Vector3 EulerAngles(const Quaternion& q);
+// The rotation that turns +z towards forward, keeping up as close to up as it can.
+Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up);
+float Distance(const Vector3& a, const Vector3& b);
+Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
+float Clamp01(float v);
+} // namespace Math
+
+} // namespace zg

@@ -1,0 +1,79 @@
+#pragma once
+// Transform places an object: local position, rotation and scale relative to its
+// parent, and an ordered list of children whose order is the sibling index.
+// World values are derived through the parent chain on every read, so they are
+// never stale. A child being destroyed stays in its parent's list, and in
+// childCount, until the destroy takes effect at the end of the frame.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace zg {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+public:
+    Vector3 localPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    Quaternion localRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    Vector3 localScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    Vector3 localEulerAngles() const { return Math::EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { _localRotation = Math::Euler(e); }
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return Math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Math::Euler(e)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Math::Forward; }
+    Vector3 right() const { return rotation() * Math::Right; }
+    Vector3 up() const { return rotation() * Math::Up; }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+
+    // Turns +z towards the world point, with world up (or the given up).
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Math::Up);
+    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+
+    Transform* parent() const { return _parent; }
+    // Keeps the world placement unless worldPositionStays is false.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    Transform* root();
+    bool IsChildOf(const Transform& other) const;
+
+    // Exact child path, "A/B/C"; "" is this transform. Null when any step is missing.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+    void Detach();
+
+    Vector3 _localPosition{0, 0, 0};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localScale{1, 1, 1};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+} // namespace zg

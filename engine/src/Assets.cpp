@@ -1,0 +1,145 @@
+#include "engine/Assets.h"
+
+#include "engine/AudioClip.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/Prefab.h"
+#include "engine/Sprite.h"
+
+#include "SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace zg {
+
+Assets::Assets(std::string root) : _root(std::move(root)) {}
+Assets::~Assets() = default;
+
+bool Assets::SafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    for (const std::filesystem::path& part : std::filesystem::path(name))
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+std::string Assets::PathOf(const std::string& folder, const std::string& name, const std::string& ext) const {
+    return (std::filesystem::path(_root) / folder / (name + ext)).string();
+}
+
+const Prefab* Assets::LoadPrefab(const std::string& name, std::string& error) {
+    auto it = _prefabs.find(name);
+    if (it != _prefabs.end()) return it->second.get();
+    if (!SafeName(name)) {
+        error = "prefab name \"" + name + "\" is not a name inside the assets folder";
+        return nullptr;
+    }
+    if (std::find(_loading.begin(), _loading.end(), name) != _loading.end()) {
+        error = "prefab \"" + name + "\" contains itself";
+        return nullptr;
+    }
+    if (!std::filesystem::exists(PathOf("prefabs", name, ".json"))) {
+        error = "no prefab \"" + name + "\"";
+        return nullptr;
+    }
+    _loading.push_back(name);
+    std::unique_ptr<detail::ObjectSpec> spec = detail::SceneLoader::ReadPrefab(*this, name, error);
+    _loading.pop_back();
+    if (!spec) return nullptr;
+    auto prefab = std::make_unique<Prefab>(name, std::move(spec));
+    const Prefab* raw = prefab.get();
+    _prefabs[name] = std::move(prefab);
+    return raw;
+}
+
+namespace {
+
+struct KindInfo {
+    const char* folder;
+    std::vector<const char*> extensions;
+    const char* what;
+};
+
+const KindInfo& Info(AssetKind kind) {
+    static const KindInfo infos[] = {
+        {"materials", {".json"}, "material"},
+        {"sprites", {".png"}, "sprite"},
+        {"sounds", {".wav", ".ogg"}, "sound"},
+        {"shaders", {".frag"}, "shader"},
+    };
+    return infos[static_cast<int>(kind)];
+}
+
+} // namespace
+
+const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& error) {
+    auto& cache = _assets[static_cast<int>(kind)];
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second.get();
+    const KindInfo& info = Info(kind);
+    if (!SafeName(name)) {
+        error = std::string(info.what) + " name \"" + name + "\" is not a name inside the assets folder";
+        return nullptr;
+    }
+    std::string path;
+    for (const char* ext : info.extensions) {
+        std::string p = PathOf(info.folder, name, ext);
+        if (std::filesystem::exists(p)) {
+            path = p;
+            break;
+        }
+    }
+    if (path.empty()) {
+        error = std::string("no ") + info.what + " \"" + name + "\"";
+        return nullptr;
+    }
+    std::unique_ptr<Asset> asset;
+    switch (kind) {
+    case AssetKind::Material: {
+        auto m = std::make_unique<Material>();
+        if (!m->LoadFile(path, error)) return nullptr;
+        asset = std::move(m);
+        break;
+    }
+    case AssetKind::Sprite: asset = std::make_unique<Sprite>(); break;
+    case AssetKind::AudioClip: asset = std::make_unique<AudioClip>(); break;
+    case AssetKind::Shader: asset = std::make_unique<Shader>(); break;
+    }
+    asset->_name = name;
+    asset->_path = path;
+    const Asset* raw = asset.get();
+    cache[name] = std::move(asset);
+    return raw;
+}
+
+template <> const Prefab* Resources::Load<Prefab>(const std::string& path) {
+    std::string error;
+    const std::string prefix = "prefabs/";
+    std::string name = path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
+    return Engine::Get().assets().LoadPrefab(name, error);
+}
+
+namespace {
+template <class T> const T* LoadResource(AssetKind kind, const std::string& path) {
+    std::string folder = Info(kind).folder;
+    if (path.rfind(folder + "/", 0) != 0) return nullptr;
+    std::string error;
+    return static_cast<const T*>(Engine::Get().assets().Load(kind, path.substr(folder.size() + 1), error));
+}
+} // namespace
+
+template <> const AudioClip* Resources::Load<AudioClip>(const std::string& path) {
+    return LoadResource<AudioClip>(AssetKind::AudioClip, path);
+}
+template <> const Sprite* Resources::Load<Sprite>(const std::string& path) {
+    return LoadResource<Sprite>(AssetKind::Sprite, path);
+}
+template <> const Material* Resources::Load<Material>(const std::string& path) {
+    return LoadResource<Material>(AssetKind::Material, path);
+}
+
+} // namespace zg

@@ -1,0 +1,87 @@
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Reflect.h"
+#include "engine/AudioClip.h"
+#include "engine/Rendering.h"
+#include "engine/Sprite.h"
+
+namespace zg {
+
+template <> struct EnumNames<PrimitiveMesh> {
+    static std::vector<std::pair<std::string, PrimitiveMesh>> Get() {
+        return {{"Cube", PrimitiveMesh::Cube},         {"Sphere", PrimitiveMesh::Sphere},
+                {"Capsule", PrimitiveMesh::Capsule},   {"Cylinder", PrimitiveMesh::Cylinder},
+                {"Plane", PrimitiveMesh::Plane},       {"Quad", PrimitiveMesh::Quad}};
+    }
+};
+
+template <> struct EnumNames<TextAnchor> {
+    static std::vector<std::pair<std::string, TextAnchor>> Get() {
+        return {{"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+                {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+                {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+                {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+                {"LowerRight", TextAnchor::LowerRight}};
+    }
+};
+
+template <> struct EnumNames<AnimatorMotion> {
+    static std::vector<std::pair<std::string, AnimatorMotion>> Get() {
+        return {{"None", AnimatorMotion::None},
+                {"Idle", AnimatorMotion::Idle},
+                {"Run", AnimatorMotion::Run},
+                {"Attack", AnimatorMotion::Attack},
+                {"Die", AnimatorMotion::Die}};
+    }
+};
+
+template <> struct StructFields<AnimatorParameter> {
+    static const std::vector<FieldInfo>& Get() {
+        static const std::vector<FieldInfo> f = {StructField("name", &AnimatorParameter::name),
+                                                 StructField("value", &AnimatorParameter::value)};
+        return f;
+    }
+};
+
+template <> struct StructFields<AnimatorState> {
+    static const std::vector<FieldInfo>& Get() {
+        static const std::vector<FieldInfo> f = {StructField("name", &AnimatorState::name),
+                                                 StructField("when", &AnimatorState::when),
+                                                 StructField("motion", &AnimatorState::motion),
+                                                 StructField("behaviours", &AnimatorState::behaviours)};
+        return f;
+    }
+};
+
+void RegisterEngineComponents(ComponentRegistry& r) {
+    r.Add<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth);
+    r.Add<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("material", &MeshRenderer::sharedMaterial);
+    r.Add<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+    r.Add<TextMesh>("TextMesh")
+        .Field("text", &TextMesh::text)
+        .Field("color", &TextMesh::color)
+        .Field("fontSize", &TextMesh::fontSize)
+        .Field("characterSize", &TextMesh::characterSize)
+        .Field("anchor", &TextMesh::anchor);
+    r.Add<Animator>("Animator").Field("parameters", &Animator::parameters).Field("states", &Animator::states);
+    r.Add<AudioSource>("AudioSource")
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+} // namespace zg

@@ -1,0 +1,118 @@
+#include "engine/GameObject.h"
+
+#include "engine/Engine.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Reflect.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace zg {
+
+GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), _scene(scene) {
+    auto t = std::make_unique<Transform>();
+    t->_gameObject = this;
+    _transform = t.get();
+    _components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Components go in reverse order of addition; the Transform last.
+    while (_components.size() > 1) _components.pop_back();
+}
+
+GameObject* GameObject::Create(const std::string& name) {
+    Scene& scene = Engine::Get().activeScene();
+    auto obj = std::unique_ptr<GameObject>(new GameObject(name, &scene));
+    obj->_activeInHierarchy = true;
+    GameObject* raw = obj.get();
+    scene._objects.push_back(std::move(obj));
+    return raw;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    if (_building) return;
+    Transform* p = _transform->parent();
+    UpdateActiveInHierarchy(p ? p->gameObject()._activeInHierarchy : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && _activeSelf && !_building;
+    if (now == _activeInHierarchy) return;
+    _activeInHierarchy = now;
+    Engine& engine = Engine::Get();
+    // Callbacks may add components or children; walk what is there by index.
+    for (size_t i = 0; i < _components.size(); ++i) {
+        if (auto* b = dynamic_cast<MonoBehaviour*>(_components[i].get())) {
+            if (_activeInHierarchy != now) return; // a callback flipped us back
+            if (now)
+                engine.Activated(b);
+            else
+                engine.Deactivated(b);
+        }
+    }
+    for (size_t i = 0; i < _transform->_children.size(); ++i)
+        _transform->_children[i]->gameObject().UpdateActiveInHierarchy(_activeInHierarchy);
+}
+
+void GameObject::Reparented() {
+    Transform* p = _transform->parent();
+    if (p && p->gameObject()._scene != _scene) MoveToScene(p->gameObject()._scene);
+    if (!_building) UpdateActiveInHierarchy(p ? p->gameObject()._activeInHierarchy : true);
+}
+
+void GameObject::MoveToScene(Scene* target) {
+    Scene* from = _scene;
+    if (from == target) return;
+    auto it = std::find_if(from->_objects.begin(), from->_objects.end(),
+                           [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
+    if (it != from->_objects.end()) {
+        target->_objects.push_back(std::move(*it));
+        from->_objects.erase(it);
+    }
+    _scene = target;
+    for (Transform* c : _transform->_children) c->gameObject().MoveToScene(target);
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+    c->_gameObject = this;
+    Component* raw = c.get();
+    _components.push_back(std::move(c));
+    if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) {
+        Engine& engine = Engine::Get();
+        engine.Register(b);
+        if (_activeInHierarchy) engine.Activated(b);
+    }
+    return raw;
+}
+
+Component* GameObject::AddComponent(const std::string& typeName) {
+    const TypeEntry* entry = ComponentRegistry::Instance().Find(typeName);
+    if (!entry || !entry->isComponent) return nullptr;
+    return Attach(entry->makeComponent());
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    Engine& engine = Engine::Get();
+    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+        for (const std::unique_ptr<GameObject>& o : scene->objects())
+            if (o->_activeInHierarchy && !o->_dead && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+void Destroy(GameObject* obj, float delay) {
+    if (obj) Engine::Get().RequestDestroy(obj, delay);
+}
+
+void Destroy(Component* component) {
+    if (component) Engine::Get().RequestDestroy(component);
+}
+
+void DontDestroyOnLoad(GameObject* obj) {
+    if (obj) Engine::Get().Keep(obj);
+}
+
+} // namespace zg

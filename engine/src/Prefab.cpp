@@ -1,0 +1,36 @@
+#include "engine/Prefab.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+
+#include "SceneLoader.h"
+
+namespace zg {
+
+Prefab::Prefab(std::string name, std::unique_ptr<detail::ObjectSpec> root)
+    : _name(std::move(name)), _root(std::move(root)) {}
+
+Prefab::~Prefab() = default;
+
+Vector3 Prefab::position() const { return _root->position; }
+Quaternion Prefab::rotation() const { return _root->rotation; }
+
+GameObject* Instantiate(const Prefab* prefab, Transform* parent) {
+    if (!prefab) return nullptr;
+    return Instantiate(prefab, prefab->position(), prefab->rotation(), parent);
+}
+
+GameObject* Instantiate(const Prefab* prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    if (!prefab) return nullptr;
+    Engine& engine = Engine::Get();
+    Scene& scene = parent ? *parent->gameObject().scene() : engine.activeScene();
+    GameObject* obj = detail::SceneLoader::Build(prefab->root(), scene, parent);
+    obj->name = prefab->root().name + "(Clone)";
+    obj->transform().SetPosition(position);
+    obj->transform().SetRotation(rotation);
+    engine.Awaken(*obj);
+    return obj;
+}
+
+} // namespace zg

@@ -1,0 +1,137 @@
+#include "engine/Transform.h"
+
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+namespace zg {
+
+Vector3 Transform::position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    _localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * q : q);
+}
+
+Vector3 Transform::lossyScale() const {
+    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    return position() + rotation() * (lossyScale() * local);
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 s = lossyScale();
+    Vector3 local = glm::inverse(rotation()) * (world - position());
+    for (int i = 0; i < 3; ++i) local[i] = s[i] != 0.f ? local[i] / s[i] : 0.f;
+    return local;
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 dir = worldPoint - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(Math::LookRotation(dir, worldUp));
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
+    Quaternion q = Math::Euler(eulerDegrees);
+    if (space == Space::Self)
+        _localRotation = glm::normalize(_localRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Detach() {
+    if (!_parent) return;
+    std::vector<Transform*>& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    if (parent && (parent == this || parent->IsChildOf(*this))) return; // would make a cycle
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    GameObject& obj = gameObject();
+    Detach();
+    _parent = parent;
+    if (parent) parent->_children.push_back(this);
+    obj.Reparented();
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent ? parent->lossyScale() : Math::One;
+        for (int i = 0; i < 3; ++i) _localScale[i] = ps[i] != 0.f ? worldScale[i] / ps[i] : worldScale[i];
+    }
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    const std::vector<Transform*>& s = _parent->_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    std::vector<Transform*>& s = _parent->_children;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (_parent) SetSiblingIndex(_parent->childCount());
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const Transform* c : t->_children)
+            if (c->gameObject().name == step) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(t);
+}
+
+} // namespace zg
