@@ -62,6 +62,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         .Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("depth", &Camera::depth);
+    r.Add<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
     r.Add<MeshRenderer>("MeshRenderer")
         .Field("mesh", &MeshRenderer::mesh)
         .Field("material", &MeshRenderer::sharedMaterial);

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/Scene.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,15 @@ Camera* Camera::main() {
             if (o->activeInHierarchy() && !o->IsDestroying() && o->tag == "MainCamera")
                 if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
     return nullptr;
+}
+
+void Graphics::Blit(const RenderTexture& source, RenderTexture& destination, const Material* material) {
+    if (blit) blit(source, destination, material);
+}
+
+void MonoBehaviour::OnRenderImage(RenderTexture& source, RenderTexture& destination) {
+    _rendersImage = false;
+    Graphics::Blit(source, destination);
 }
 
 Material* MeshRenderer::material() {

@@ -97,8 +97,7 @@ std::string Describe(const json& v) {
     case json::value_t::string: return "a string";
     case json::value_t::array: return "an array";
     case json::value_t::object: return "an object";
-    case json::value_t::number_float: return "a number";
-    default: return "an integer";
+    default: return v.dump();
     }
 }
 

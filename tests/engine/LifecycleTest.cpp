@@ -1,2 +1,137 @@
-#include <gtest/gtest.h>
-TEST(Placeholder, Builds) { SUCCEED(); }
+#include "EngineFixture.h"
+
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+using namespace zg;
+using namespace zg::test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* TwoObjects = R"({"objects": [
+  {"name": "A", "components": [{"type": "Recorder", "label": "A"}]},
+  {"name": "B", "components": [{"type": "Recorder", "label": "B"}],
+   "children": [{"name": "Hidden", "active": false, "components": [{"type": "Recorder", "label": "H"}]}]}
+]})";
+
+class LifecycleTest : public EngineTest {};
+
+TEST_F(LifecycleTest, SceneLoadAwakensEverythingBeforeAnyStartThenFollowsTheFrameOrder) {
+    assets.Write("scenes/Main.json", TwoObjects);
+    StartEngine();
+    Load("Main");
+    EXPECT_EQ(Take(), (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+
+    // 1/60 s is less than one fixed step: no FixedUpdate in the first frame.
+    backend->Step();
+    EXPECT_EQ(Take(), (Lines{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    backend->Step();
+    EXPECT_EQ(Take(), (Lines{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate",
+                             "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndStartsBeforeItsFirstUpdate) {
+    assets.Write("scenes/Main.json", TwoObjects);
+    StartEngine();
+    Load("Main");
+    backend->Step();
+    Take();
+    Transform* found = engine->activeScene().GetRootGameObjects()[1]->transform().Find("Hidden");
+    ASSERT_NE(found, nullptr);
+    GameObject* hidden = &found->gameObject();
+    hidden->SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"H.Awake", "H.OnEnable"}));
+    backend->Step();
+    Lines frame = Take();
+    ASSERT_GE(frame.size(), 2u);
+    EXPECT_EQ(frame[0], "H.Start");
+
+    hidden->SetActive(false);
+    hidden->SetActive(true);
+    EXPECT_EQ(Take(), (Lines{"H.OnDisable", "H.OnEnable"})) << "Awake and Start run once";
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesTheSubtreeAndDisabledBehavioursGetNoCalls) {
+    StartEngine();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C");
+    child->transform().SetParent(&parent->transform());
+    Recorder* r = child->AddComponent<Recorder>();
+    r->label = "C";
+    EXPECT_EQ(Take(), (Lines{"?.Awake", "?.OnEnable"})) << "AddComponent on an active object wakes it at once";
+    backend->Step(2);
+    Take();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    backend->Step(2);
+    EXPECT_EQ(Take(), (Lines{"C.OnDisable"}));
+
+    parent->SetActive(true);
+    r->SetEnabled(false);
+    backend->Step(2);
+    EXPECT_EQ(Take(), (Lines{"C.OnEnable", "C.OnDisable"}));
+}
+
+class Destroyer : public MonoBehaviour {
+public:
+    Ref<GameObject> victim;
+    int countSeen = -1;
+    int indexSeen = -1;
+    void Update() override {
+        if (!victim) return;
+        Transform* parent = victim->transform().parent();
+        Destroy(victim.Get());
+        countSeen = parent->childCount();
+        indexSeen = victim->transform().GetSiblingIndex();
+        victim.Reset();
+    }
+};
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    StartEngine();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* first = GameObject::Create("First");
+    GameObject* second = GameObject::Create("Second");
+    first->transform().SetParent(&parent->transform());
+    second->transform().SetParent(&parent->transform());
+    first->AddComponent<Recorder>()->label = "F";
+    Destroyer* d = parent->AddComponent<Destroyer>();
+    d->victim = first;
+    Ref<GameObject> handle = first;
+    Take();
+
+    backend->Step();
+    EXPECT_EQ(d->countSeen, 2) << "counts include the object until the frame ends";
+    EXPECT_EQ(d->indexSeen, 0);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(parent->transform().childCount(), 1);
+    EXPECT_EQ(second->transform().GetSiblingIndex(), 0);
+    Lines j = Take();
+    // It still took part in the frame, then went.
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_EQ(j[j.size() - 2], "F.OnDisable");
+    EXPECT_EQ(j.back(), "F.OnDestroy");
+}
+
+TEST_F(LifecycleTest, HandlesTestFalseOnceTheirObjectIsGoneEvenWhenTheSlotIsReused) {
+    StartEngine();
+    GameObject* a = GameObject::Create("A");
+    Recorder* r = a->AddComponent<Recorder>();
+    Ref<GameObject> objRef = a;
+    Ref<Recorder> compRef = r;
+    Ref<Transform> transformRef = &a->transform();
+    Destroy(a);
+    EXPECT_TRUE(objRef) << "alive until the frame ends";
+    backend->Step();
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(transformRef);
+    GameObject* b = GameObject::Create("B"); // may take the freed slot
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(Ref<GameObject>(b).Get(), b);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace zg::test {
@@ -26,5 +27,16 @@ ScopedStore::ScopedStore() {
 ScopedStore::~ScopedStore() { PlayerPrefs::Close(); }
 
 std::string AssetsDir() { return ZG_ASSETS_DIR; }
+
+TestAssets::TestAssets() {
+    std::filesystem::copy_file(std::filesystem::path(AssetsDir()) / "project.json",
+                               std::filesystem::path(_dir.Path()) / "project.json");
+}
+
+void TestAssets::Write(const std::string& path, const std::string& text) const {
+    std::filesystem::path p = std::filesystem::path(_dir.Path()) / path;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
 
 } // namespace zg::test

@@ -32,4 +32,17 @@ private:
 
 std::string AssetsDir();
 
+// An assets folder of the test's own: the real project settings plus the files
+// the test writes.
+class TestAssets {
+public:
+    TestAssets();
+    const std::string& Dir() const { return _dir.Path(); }
+    // path relative to the folder, e.g. "scenes/Main.json"
+    void Write(const std::string& path, const std::string& text) const;
+
+private:
+    TempDir _dir;
+};
+
 } // namespace zg::test

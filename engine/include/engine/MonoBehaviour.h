@@ -21,6 +21,7 @@ namespace zg {
 
 class Collider;
 class Collision;
+class RenderTexture;
 
 class MonoBehaviour : public Behaviour {
 public:
@@ -34,6 +35,12 @@ public:
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnCollisionEnter(Collision&) {}
+    // Image effect of a behaviour on the camera's object: called after the camera
+    // drew into source, to fill destination. Effects on one camera run in component
+    // order. The default copies and marks the behaviour as having no effect, so a
+    // backend calls it at most once on a behaviour that does not override it.
+    virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination);
+    bool rendersImage() const { return _rendersImage; }
 
     template <class T> void Invoke(void (T::*method)(), float delay) {
         Schedule(Key(method), Bind(method), delay, -1.f);
@@ -41,7 +48,10 @@ public:
     template <class T> void InvokeRepeating(void (T::*method)(), float delay, float interval) {
         Schedule(Key(method), Bind(method), delay, interval);
     }
-    template <class T> void CancelInvoke(void (T::*method)()) { Cancel(&Key(method)); }
+    template <class T> void CancelInvoke(void (T::*method)()) {
+        const MethodKey key = Key(method);
+        Cancel(&key);
+    }
     void CancelInvoke() { Cancel(nullptr); }
     template <class T> bool IsInvoking(void (T::*method)()) const { return Pending(Key(method)); }
 
@@ -76,6 +86,7 @@ private:
     bool _running = false;      // OnEnable ran and OnDisable has not
     bool _startQueued = false;
     bool _destroyed = false;
+    bool _rendersImage = true;
 };
 
 } // namespace zg

@@ -1,6 +1,9 @@
 #pragma once
-// What the renderer draws, as data: cameras, primitive meshes, sprites and 3D
-// text. The headless backend draws nothing; the window backend draws all of it.
+// What the renderer draws, as data: cameras, primitive meshes, sprites, 3D
+// text and the directional light, and the image-effect services the drawing
+// backend provides. The headless backend draws nothing and supports no image
+// effects (an effect there warns and switches itself off, as on a device
+// without them); the window backend draws all of it.
 
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -25,6 +28,38 @@ public:
 
     // The first enabled camera on an active object tagged "MainCamera".
     static Camera* main();
+};
+
+// The scene's directional light: it shines along its object's forward (+z).
+// The renderer uses the first enabled one, else a default light from above.
+class Light final : public Behaviour {
+public:
+    Color color{1.f, 0.96f, 0.9f, 1.f};
+    float intensity = 1.f;
+};
+
+// A picture in the renderer's memory that image effects read and write. The
+// backend owns what is behind it; the game only passes these on to Graphics.
+class RenderTexture {
+public:
+    int width = 0;
+    int height = 0;
+    int nativeId = 0; // the backend's own name for it
+};
+
+class Graphics {
+public:
+    // Draws all of source into destination: through material's shader when one
+    // is given, else as a plain copy. Does nothing when no backend draws.
+    static void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr);
+    // Set by the backend that draws.
+    static inline void (*blit)(const RenderTexture&, RenderTexture&, const Material*) = nullptr;
+};
+
+class SystemInfo {
+public:
+    // Set by the backend that draws and runs image effects.
+    static inline bool supportsImageEffects = false;
 };
 
 enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };

@@ -1,0 +1,211 @@
+#include "EngineFixture.h"
+
+#include "engine/Prefab.h"
+#include "engine/Rendering.h"
+#include "engine/Scene.h"
+
+using namespace zg;
+using namespace zg::test;
+
+namespace {
+
+class Loader : public MonoBehaviour {
+public:
+    std::string next;
+    std::string sceneSeenAfterRequest;
+    void Update() override {
+        if (next.empty()) return;
+        SceneManager::LoadScene(next);
+        next.clear();
+        sceneSeenAfterRequest = SceneManager::GetActiveScene().name();
+    }
+};
+
+// Fields of every kind the loader reads, for the prefab and loader tests.
+class Holder : public MonoBehaviour {
+public:
+    int32_t count = 0;
+    float speed = 1.f;
+    bool flag = false;
+    std::string text;
+    Vector3 offset{0, 0, 0};
+    Color tint;
+    Ref<GameObject> target;
+    Ref<Transform> born;
+    Ref<Holder> peer;
+    const Prefab* spawn = nullptr;
+    std::vector<Ref<Transform>> points;
+    std::vector<float> weights;
+};
+
+class SceneTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ComponentRegistry::Instance().Add<Loader>("Loader");
+        ComponentRegistry::Instance()
+            .Add<Holder>("Holder")
+            .Field("count", &Holder::count)
+            .Field("speed", &Holder::speed)
+            .Field("flag", &Holder::flag)
+            .Field("text", &Holder::text)
+            .Field("offset", &Holder::offset)
+            .Field("tint", &Holder::tint)
+            .Field("target", &Holder::target)
+            .Field("born", &Holder::born)
+            .Field("peer", &Holder::peer)
+            .Field("spawn", &Holder::spawn)
+            .Field("points", &Holder::points)
+            .Field("weights", &Holder::weights);
+    }
+};
+
+TEST_F(SceneTest, LoadTakesEffectAfterTheFrameAndKeepsObjectsMarkedToSurvive) {
+    assets.Write("scenes/One.json", R"({"objects": [
+      {"name": "Flow", "components": [{"type": "Loader"}, {"type": "Recorder", "label": "one"}]},
+      {"name": "Keeper", "components": [{"type": "Recorder", "label": "keep"}]}]})");
+    assets.Write("scenes/Two.json", R"({"objects": [{"name": "Two", "components": [{"type": "Recorder", "label": "two"}]}]})");
+    StartEngine();
+    Load("One");
+    GameObject* flow = engine->activeScene().GetRootGameObjects()[0];
+    GameObject* keeper = engine->activeScene().GetRootGameObjects()[1];
+    DontDestroyOnLoad(keeper);
+    Ref<GameObject> oldFlow = flow;
+    Loader* loader = flow->GetComponent<Loader>();
+    loader->next = "Two";
+    backend->Step();
+    EXPECT_EQ(loader->sceneSeenAfterRequest, "One") << "the load waits for the frame to end";
+    EXPECT_TRUE(oldFlow);
+    Take();
+
+    backend->Step();
+    EXPECT_FALSE(oldFlow) << "objects of the previous scene no longer exist";
+    EXPECT_EQ(engine->activeScene().name(), "Two");
+    std::vector<std::string> j = Take();
+    ASSERT_GE(j.size(), 4u);
+    EXPECT_EQ(j[0], "one.OnDisable");
+    EXPECT_EQ(j[1], "one.OnDestroy");
+    EXPECT_EQ(j[2], "two.Awake");
+    EXPECT_NE(std::find(j.begin(), j.end(), "keep.Update"), j.end()) << "the kept object goes on";
+    EXPECT_EQ(std::count(j.begin(), j.end(), "keep.OnDestroy"), 0);
+}
+
+TEST_F(SceneTest, PrefabCopiesResolveTheirOwnReferencesAndTakeOverrides) {
+    assets.Write("prefabs/Zombie.json", R"({"name": "Zombie", "position": [1, 0, 2], "components": [
+        {"type": "Holder", "count": 3, "born": "HpBar/Bar", "peer": "", "weights": [0.5, 1.5]}],
+      "children": [{"name": "HpBar", "children": [{"name": "Bar"}]}]})");
+    assets.Write("scenes/Main.json", R"({"objects": [
+      {"name": "Spawner", "components": [{"type": "Holder", "spawn": "Zombie", "tint": "#ff000080",
+         "points": ["Spawner/Born", "Other"], "target": "Other", "offset": [0, 1, 2]}],
+       "children": [{"name": "Born"}]},
+      {"name": "Other"},
+      {"prefab": "Zombie", "name": "Placed", "position": [5, 0, 0],
+       "components": [{"type": "Holder", "speed": 4, "target": "Other"}]}]})");
+    StartEngine();
+    Load("Main");
+    Scene& scene = engine->activeScene();
+    Holder* spawner = scene.GetRootGameObjects()[0]->GetComponent<Holder>();
+    GameObject* other = scene.GetRootGameObjects()[1];
+    EXPECT_EQ(spawner->target.Get(), other);
+    ASSERT_EQ(spawner->points.size(), 2u);
+    EXPECT_EQ(spawner->points[0]->gameObject().name, "Born");
+    EXPECT_EQ(spawner->tint, (Color{1, 0, 0, 128.f / 255.f}));
+    EXPECT_EQ(spawner->offset, Vector3(0, 1, 2));
+    ASSERT_NE(spawner->spawn, nullptr);
+
+    GameObject* placed = scene.GetRootGameObjects()[2];
+    Holder* ph = placed->GetComponent<Holder>();
+    EXPECT_EQ(placed->prefab(), spawner->spawn) << "a placed instance knows its prefab";
+    EXPECT_EQ(ph->count, 3);
+    EXPECT_EQ(ph->speed, 4.f);
+    EXPECT_EQ(ph->target.Get(), other);
+    EXPECT_EQ(placed->transform().position(), Vector3(5, 0, 0));
+
+    GameObject* a = Instantiate(spawner->spawn);
+    GameObject* b = Instantiate(spawner->spawn);
+    EXPECT_EQ(a->name, "Zombie(Clone)");
+    EXPECT_EQ(a->transform().position(), Vector3(1, 0, 2));
+    Holder* ha = a->GetComponent<Holder>();
+    Holder* hb = b->GetComponent<Holder>();
+    EXPECT_EQ(ha->born.Get(), a->transform().Find("HpBar/Bar")) << "references point into the copy";
+    EXPECT_EQ(hb->born.Get(), b->transform().Find("HpBar/Bar"));
+    EXPECT_EQ(ha->peer.Get(), ha);
+    EXPECT_EQ(ha->weights, (std::vector<float>{0.5f, 1.5f}));
+    std::string error;
+    EXPECT_EQ(Engine::Get().assets().LoadPrefab("Zombie", error), spawner->spawn)
+        << "a prefab is loaded once; its address is its identity";
+}
+
+struct BadFile {
+    const char* what;
+    const char* scene;
+    const char* expected; // a part of the message
+};
+
+class LoaderErrorTest : public SceneTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(LoaderErrorTest, BadDataFailsWithFileObjectAndField) {
+    const BadFile& c = GetParam();
+    assets.Write("prefabs/Good.json", R"({"components": [{"type": "Holder"}]})");
+    assets.Write("scenes/Bad.json", c.scene);
+    StartEngine();
+    GameObject::Create("Survivor");
+    std::string error;
+    EXPECT_FALSE(engine->LoadSceneNow("Bad", error));
+    EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(engine->activeScene().objectCount(), 1) << "a failed load leaves the current scene alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderErrorTest,
+    ::testing::Values(
+        BadFile{"syntax", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "syntax error at line 2"},
+        BadFile{"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                "A/B: unknown component \"Nope\""},
+        BadFile{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speeed": 1}]}]})",
+                "A: Holder has no field \"speeed\""},
+        BadFile{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 1.5}]}]})",
+                "A: Holder.count: expected a 32-bit integer"},
+        BadFile{"integer overflow", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3000000000}]}]})",
+                "Holder.count: expected a 32-bit integer"},
+        BadFile{"unresolved path", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "born": "A/Missing"}]}]})",
+                "A: Holder.born: no object at path \"A/Missing\""},
+        BadFile{"wrong component", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "B"}]}, {"name": "B"}]})",
+                "Holder.peer: the object at \"B\" has no component"},
+        BadFile{"array element", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "points": ["A", "Nowhere"]}]}]})",
+                "Holder.points: [1]: no object at path \"Nowhere\""},
+        BadFile{"missing prefab", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "spawn": "Ghost"}]}]})",
+                "Holder.spawn: no prefab \"Ghost\""},
+        BadFile{"prefab outside assets", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "spawn": "../../etc/passwd"}]}]})",
+                "not a name inside the assets folder"},
+        BadFile{"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Nope"}]}]})",
+                "MeshRenderer.material: no material \"Nope\""},
+        BadFile{"unknown enum", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Teapot"}]}]})",
+                "MeshRenderer.mesh: expected one of Cube"},
+        BadFile{"unknown tag", R"({"objects": [{"name": "A", "tag": "nope"}]})", "A: tag: unknown tag"},
+        BadFile{"instance override", R"({"objects": [{"prefab": "Good", "name": "G", "components": [{"type": "Holder", "flag": 1}]}]})",
+                "G: Holder.flag: expected true or false"}),
+    [](const ::testing::TestParamInfo<BadFile>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(SceneTest, FindFollowsExactChildPathsAndTagsFindActiveObjects) {
+    assets.Write("scenes/Main.json", R"({"objects": [
+      {"name": "Coin", "children": [{"name": "Text"}, {"name": "Text2"}]},
+      {"name": "Manager", "tag": "gameManage", "active": false},
+      {"name": "Manager2", "tag": "gameManage"}]})");
+    StartEngine();
+    Load("Main");
+    Transform& coin = engine->activeScene().GetRootGameObjects()[0]->transform();
+    EXPECT_EQ(coin.Find("Text")->gameObject().name, "Text");
+    EXPECT_EQ(coin.Find("Tex"), nullptr);
+    EXPECT_EQ(coin.Find("Text/Nothing"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("gameManage")->name, "Manager2");
+    EXPECT_EQ(GameObject::FindWithTag("end"), nullptr);
+}
+
+} // namespace
