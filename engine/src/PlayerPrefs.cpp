@@ -121,7 +121,7 @@ std::string PlayerPrefs::Path() { return g_store.path; }
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
     if (!g_store.db) return defaultValue;
     sqlite3_stmt* s = g_store.get;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int32_t result = defaultValue;
     if (sqlite3_step(s) == SQLITE_ROW) result = static_cast<int32_t>(sqlite3_column_int64(s, 0));
     sqlite3_reset(s);
@@ -131,7 +131,7 @@ int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
 bool PlayerPrefs::HasKey(const std::string& key) {
     if (!g_store.db) return false;
     sqlite3_stmt* s = g_store.get;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     bool found = sqlite3_step(s) == SQLITE_ROW;
     sqlite3_reset(s);
     return found;
@@ -143,7 +143,7 @@ void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
         return;
     }
     sqlite3_stmt* s = g_store.set;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int64(s, 2, value);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);

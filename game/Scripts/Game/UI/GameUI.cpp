@@ -67,8 +67,12 @@ std::string GameUI::FormatNumber(int64_t num) {
         uint64_t tenth = magnitude.divisor / 10;
         uint64_t tenths = (whole + tenth / 2) / tenth;
         std::string text = std::to_string(tenths / 10);
-        if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
-        return text + magnitude.suffix;
+        if (tenths % 10 != 0) {
+            text += '.';
+            text += static_cast<char>('0' + tenths % 10);
+        }
+        text += magnitude.suffix;
+        return text;
     }
     return std::to_string(num);
 }
