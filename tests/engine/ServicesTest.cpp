@@ -1,0 +1,99 @@
+#include "EngineFixture.h"
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/MainThreadDispatcher.h"
+#include "engine/Random.h"
+
+#include <thread>
+
+using namespace zg;
+using namespace zg::test;
+
+namespace {
+
+TEST(RandomTest, IntegerRangesExcludeTheTopAndRealRangesReachBothEnds) {
+    Random::InitState(42);
+    std::vector<int> seen(3, 0);
+    for (int i = 0; i < 3000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        ++seen[static_cast<size_t>(v)];
+    }
+    for (int n : seen) EXPECT_GT(n, 800);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(5, 2), 5);
+    EXPECT_EQ(Random::Range(-2147483647 - 1, 2147483647) < 2147483647, true);
+    for (int i = 0; i < 1000; ++i) {
+        float f = Random::Range(-1.f, 1.f);
+        ASSERT_GE(f, -1.f);
+        ASSERT_LE(f, 1.f);
+    }
+}
+
+TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
+    auto draw = [](uint32_t seed) {
+        Random::InitState(seed);
+        std::vector<int> v;
+        for (int i = 0; i < 20; ++i) v.push_back(Random::Range(0, 1000));
+        return v;
+    };
+    EXPECT_EQ(draw(7), draw(7));
+    EXPECT_NE(draw(7), draw(8));
+}
+
+class DispatcherTest : public EngineTest {};
+
+TEST_F(DispatcherTest, PostsFromOtherThreadsRunOnTheMainThreadAtTheStartOfTheNextFrame) {
+    StartEngine();
+    std::vector<int> order;
+    std::thread::id main = std::this_thread::get_id();
+    bool onMain = true;
+    std::thread t([&] {
+        for (int i = 0; i < 3; ++i)
+            MainThreadDispatcher::Post([&, i] {
+                onMain = onMain && std::this_thread::get_id() == main;
+                order.push_back(i);
+            });
+    });
+    t.join();
+    EXPECT_TRUE(order.empty()) << "nothing runs until a frame starts";
+    backend->Step();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(onMain);
+}
+
+TEST(ApplicationTest, DeviceLanguageUsesThePlatformNumbers) {
+    struct Case {
+        const char* code;
+        SystemLanguage expected;
+    } cases[] = {
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_TW", SystemLanguage::ChineseTraditional},
+        {"zh", SystemLanguage::Chinese},                    {"en_US.UTF-8", SystemLanguage::English},
+        {"pt-BR", SystemLanguage::Portuguese},              {"10", SystemLanguage::English},
+        {"6", SystemLanguage::Chinese},                     {"xx", SystemLanguage::Unknown},
+        {"99", SystemLanguage::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Application::ParseLanguage(c.code), c.expected) << c.code;
+    EXPECT_EQ(static_cast<int>(SystemLanguage::ChineseSimplified), 40);
+    EXPECT_EQ(static_cast<int>(SystemLanguage::ChineseTraditional), 41);
+}
+
+TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
+    static std::vector<std::string> opened;
+    Application::urlOpener = [](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    LogCapture log;
+    EXPECT_TRUE(Application::OpenURL("https://example.org/privacy?a=1&b=2"));
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(Application::OpenURL("javascript:alert(1)"));
+    EXPECT_FALSE(Application::OpenURL("https://x\n--flag"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/privacy?a=1&b=2"}));
+    EXPECT_EQ(log.Lines().size(), 3u);
+    Application::urlOpener = nullptr;
+}
+
+} // namespace
