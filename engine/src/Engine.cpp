@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
+#include "PhysicsWorld.h"
 #include "SceneLoader.h"
 
 #include <algorithm>
@@ -41,6 +42,8 @@ Engine::Engine(EngineConfig config)
     Random::InitState(_config.seed);
     std::string error;
     if (!Project::Current().Load(_config.assetsDir, error)) Debug::LogWarning("{0}", error);
+    // After the project: the world reads the layer collision matrix once.
+    _physics = std::make_unique<PhysicsWorld>();
 }
 
 Engine::~Engine() {
@@ -421,7 +424,8 @@ void Engine::FixedStep() {
     }
     ++_fixedSteps;
     ResumeRoutines(WaitKind::FixedUpdate);
-    if (physicsStep) physicsStep();
+    _physics->Step(Time::fixedDeltaTime);
+    _physics->DeliverContacts();
     Time::_inFixed = false;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
+#include "engine/Physics.h"
 #include "engine/Reflect.h"
 #include "engine/AudioClip.h"
 #include "engine/Rendering.h"
@@ -54,6 +55,7 @@ template <> struct StructFields<AnimatorState> {
 };
 
 void RegisterEngineComponents(ComponentRegistry& r) {
+    RegisterPhysicsComponents(r);
     r.Add<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

@@ -30,6 +30,7 @@ class Scene;
 class GameObject;
 class Assets;
 class Prefab;
+class PhysicsWorld;
 
 struct EngineConfig {
     std::string assetsDir = "assets";
@@ -62,8 +63,8 @@ public:
     // The last scene load request that failed, for the caller that owns the loop.
     const std::string& lastLoadError() const { return _lastLoadError; }
 
-    // Called once per fixed step after FixedUpdate: the physics world's step.
-    std::function<void()> physicsStep;
+    // The colliders and bodies of every scene; stepped in each fixed step.
+    PhysicsWorld& physics() { return *_physics; }
     // Called at frame step 8 by whichever backend draws.
     std::function<void()> render;
 
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<Assets> _assets;
     std::unique_ptr<Scene> _active;
     std::unique_ptr<Scene> _persistent;
+    std::unique_ptr<PhysicsWorld> _physics;
     std::vector<MonoBehaviour*> _behaviours;
     std::vector<MonoBehaviour*> _pendingStarts;
     std::vector<Timer> _timers;

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/Physics.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
 
     // The first enabled camera on an active object tagged "MainCamera".
     static Camera* main();
+    // The ray from the camera through a pixel (origin bottom left, screen size
+    // Input::screenSize()), starting on the near plane.
+    Ray ScreenPointToRay(Vector2 pixels) const;
 };
 
 // The scene's directional light: it shines along its object's forward (+z).
@@ -51,7 +55,8 @@ class Graphics {
 public:
     // Draws all of source into destination: through material's shader when one
     // is given, else as a plain copy. Does nothing when no backend draws.
-    static void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr);
+    static void Blit(const RenderTexture& source, RenderTexture& destination,
+                     const Material* material = nullptr);
     // Set by the backend that draws.
     static inline void (*blit)(const RenderTexture&, RenderTexture&, const Material*) = nullptr;
 };

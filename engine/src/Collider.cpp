@@ -1,0 +1,34 @@
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+
+#include "PhysicsWorld.h"
+
+namespace zg {
+
+Collider::~Collider() {
+    if (_slot >= 0)
+        if (Engine* engine = Engine::Current()) engine->physics().Remove(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    Rigidbody* rb = GetComponent<Rigidbody>();
+    return rb && rb->enabled() ? rb : nullptr;
+}
+
+void Collider::Awake() {
+    if (!_enabledOnLoad) {
+        _enabledOnLoad = true;
+        SetEnabled(false);
+    }
+}
+
+void Collider::OnEnable() {
+    Engine::Get().physics().Add(*this);
+}
+
+void Collider::OnDisable() {
+    Engine::Get().physics().Remove(*this);
+}
+
+} // namespace zg
