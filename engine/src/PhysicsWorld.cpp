@@ -177,7 +177,8 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     b.rb = &rb;
     b.object = &rb.gameObject();
     b.dirty = true;
-    std::vector<Collider*> colliders;
+    std::vector<Collider*>& colliders = _scratchColliders;
+    colliders.clear();
     rb.gameObject().GetComponents(colliders);
     for (Collider* c : colliders)
         if (c->_slot >= 0) _colliders[static_cast<size_t>(c->_slot)].body = slot;
@@ -186,7 +187,8 @@ void PhysicsWorld::Add(Rigidbody& rb) {
 void PhysicsWorld::Remove(Rigidbody& rb, bool objectAlive) {
     if (rb._slot < 0) return;
     if (objectAlive) {
-        std::vector<Collider*> colliders;
+        std::vector<Collider*>& colliders = _scratchColliders;
+        colliders.clear();
         rb.gameObject().GetComponents(colliders);
         for (Collider* c : colliders)
             if (c->_slot >= 0 && _colliders[static_cast<size_t>(c->_slot)].body == rb._slot)
@@ -413,7 +415,8 @@ void PhysicsWorld::Simulate(float dt) {
         if (role == RoleInBody) _bodies[static_cast<size_t>(e.body)].parts.push_back(&e);
         SyncMirror(e, role);
     }
-    std::vector<int32_t> stepped;
+    std::vector<int32_t>& stepped = _stepped;
+    stepped.clear();
     for (size_t i = 0; i < _bodies.size(); ++i) {
         Body& b = _bodies[i];
         if (!b.rb) continue;
@@ -472,8 +475,9 @@ void PhysicsWorld::FindTouching() {
     // The sweep axis is the one along which the colliders spread widest.
     Vector3 sum(0), sum2(0);
     size_t live = 0;
-    std::vector<uint32_t> order;
-    order.reserve(_sweepOrder.size() + 16);
+    // Kept between steps so that a warm world allocates nothing.
+    std::vector<uint32_t>& order = _order;
+    order.clear();
     // Hot holds what the sweep reads, so these passes stay in cache.
     for (uint32_t i : _sweepOrder) {
         Hot& h = _hot[i];
@@ -610,7 +614,8 @@ void PhysicsWorld::FindTouching() {
 }
 
 void PhysicsWorld::DeliverContacts() {
-    std::vector<Event> events;
+    // Handlers may cause new events; those wait for the next step.
+    std::vector<Event>& events = _delivering;
     events.swap(_events);
     for (const Event& ev : events) {
         Collider* a = ev.a.Get();
@@ -619,6 +624,7 @@ void PhysicsWorld::DeliverContacts() {
         Deliver(ev.a, ev.b, ev.trigger);
         Deliver(ev.b, ev.a, ev.trigger);
     }
+    events.clear();
 }
 
 void PhysicsWorld::Deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger) {

@@ -159,7 +159,10 @@ private:
     std::vector<Proxy> _stripped; // the proxies strip by strip
     std::vector<uint32_t> _stripStart, _stripFill;
     std::vector<Touch> _touching, _previous;
-    std::vector<Event> _events;
+    std::vector<Event> _events, _delivering;
+    std::vector<uint32_t> _order;
+    std::vector<int32_t> _stepped;
+    std::vector<Collider*> _scratchColliders;
     std::vector<Ref<MonoBehaviour>> _targets;
 };
 

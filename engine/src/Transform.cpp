@@ -6,33 +6,43 @@
 
 namespace zg {
 
-Vector3 Transform::position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+void Transform::MarkDirty() {
+    if (_dirty) return; // its descendants are dirty already
+    _dirty = true;
+    for (Transform* c : _children) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (_parent) {
+        if (_parent->_dirty) _parent->UpdateWorld();
+        _worldPosition = _parent->_worldPosition + _parent->_worldRotation * (_parent->_worldScale * _localPosition);
+        _worldRotation = _parent->_worldRotation * _localRotation;
+        _worldScale = _parent->_worldScale * _localScale;
+    } else {
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+    }
+    _dirty = false;
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-}
-
-Quaternion Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    _localRotation = glm::normalize(_parent ? glm::inverse(_parent->rotation()) * q : q);
-}
-
-Vector3 Transform::lossyScale() const {
-    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+    SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return position() + rotation() * (lossyScale() * local);
+    if (_dirty) UpdateWorld();
+    return _worldPosition + _worldRotation * (_worldScale * local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Vector3 s = lossyScale();
-    Vector3 local = glm::inverse(rotation()) * (world - position());
+    if (_dirty) UpdateWorld();
+    const Vector3& s = _worldScale;
+    Vector3 local = glm::inverse(_worldRotation) * (world - _worldPosition);
     for (int i = 0; i < 3; ++i) local[i] = s[i] != 0.f ? local[i] / s[i] : 0.f;
     return local;
 }
@@ -50,7 +60,7 @@ void Transform::Translate(const Vector3& delta, Space space) {
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
     Quaternion q = Math::Euler(eulerDegrees);
     if (space == Space::Self)
-        _localRotation = glm::normalize(_localRotation * q);
+        SetLocalRotation(_localRotation * q);
     else
         SetRotation(q * rotation());
 }
@@ -72,12 +82,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    _dirty = false; // so that MarkDirty reaches the whole subtree
+    MarkDirty();
     obj.Reparented();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->lossyScale() : Math::One;
-        for (int i = 0; i < 3; ++i) _localScale[i] = ps[i] != 0.f ? worldScale[i] / ps[i] : worldScale[i];
+        Vector3 local;
+        for (int i = 0; i < 3; ++i) local[i] = ps[i] != 0.f ? worldScale[i] / ps[i] : worldScale[i];
+        SetLocalScale(local);
     }
 }
 

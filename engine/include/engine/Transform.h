@@ -1,8 +1,9 @@
 #pragma once
 // Transform places an object: local position, rotation and scale relative to its
 // parent, and an ordered list of children whose order is the sibling index.
-// World values are derived through the parent chain on every read, so they are
-// never stale. A child being destroyed stays in its parent's list, and in
+// World values are cached and recomputed on the first read after any change
+// above them in the chain (a dirty transform's descendants are all dirty), so
+// reads are cheap and never stale. A child being destroyed stays in its parent's list, and in
 // childCount, until the destroy takes effect at the end of the frame.
 
 #include "engine/Component.h"
@@ -18,21 +19,39 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     Vector3 localPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        _localPosition = p;
+        MarkDirty();
+    }
     Quaternion localRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        _localRotation = glm::normalize(q);
+        MarkDirty();
+    }
     Vector3 localScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        _localScale = s;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return Math::EulerAngles(_localRotation); }
-    void SetLocalEulerAngles(const Vector3& e) { _localRotation = Math::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Math::Euler(e)); }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (_dirty) UpdateWorld();
+        return _worldPosition;
+    }
     void SetPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (_dirty) UpdateWorld();
+        return _worldRotation;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return Math::EulerAngles(rotation()); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Math::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (_dirty) UpdateWorld();
+        return _worldScale;
+    }
 
     Vector3 forward() const { return rotation() * Math::Forward; }
     Vector3 right() const { return rotation() * Math::Right; }
@@ -68,12 +87,18 @@ private:
     friend class Engine;
     friend class Scene;
     void Detach();
+    void MarkDirty();
+    void UpdateWorld() const;
 
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    mutable Vector3 _worldPosition{0, 0, 0};
+    mutable Quaternion _worldRotation{1, 0, 0, 0};
+    mutable Vector3 _worldScale{1, 1, 1};
+    mutable bool _dirty = true;
 };
 
 } // namespace zg
