@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/SdlBackend.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -13,10 +14,12 @@
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/GameComponents.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 namespace zg {
@@ -39,21 +42,29 @@ template <class T> bool ParseInteger(const std::string& s, T& out) {
 std::string Cli::Usage() {
     return "usage:\n"
            "  zguard [--headless] [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]\n"
-           "         [--language CODE] [--assets DIR]\n"
+           "         [--language CODE] [--assets DIR] [--window WxH]\n"
+           "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
+           "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
            "  zguard --help\n"
            "\n"
            "  --headless      run without a window: N seconds of simulated time at 60 frames\n"
-           "                  per second, as fast as the machine allows\n"
+           "                  per second, as fast as the machine allows (also what happens\n"
+           "                  when there is no display)\n"
            "  --scene NAME    the scene to start in (GameGuard, GameMission)\n"
-           "  --seconds N     how long a headless run lasts (default 5)\n"
+           "  --seconds N     how long a headless run or a screenshot's run lasts (default 5);\n"
+           "                  with a window, quit after N seconds of real time\n"
            "  --seed S        the seed of every random choice; the same seed gives the same run\n"
            "  --data-dir DIR  where the store and the log live\n"
            "                  (default $XDG_DATA_HOME/zguard or ~/.local/share/zguard)\n"
            "  --language CODE device language: a locale such as zh_CN or en, or a number\n"
-           "  --assets DIR    the game's assets folder\n";
+           "  --assets DIR    the game's assets folder\n"
+           "  --window WxH    window size in pixels (default 540x960, portrait)\n"
+           "  --screenshot FILE  run N seconds as --headless counts them, draw, write a PNG\n"
+           "                  and exit; needs no display (SDL's offscreen driver)\n"
+           "  --bench-frames N   draw N frames as fast as possible and print frame times\n";
 }
 
 bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
@@ -98,6 +109,27 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
             }
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), o.windowWidth) ||
+                !ParseInteger(v.substr(x + 1), o.windowHeight) || o.windowWidth < 16 || o.windowHeight < 16 ||
+                o.windowWidth > 8192 || o.windowHeight > 8192) {
+                error = "--window needs a size such as 540x960 (16 to 8192 pixels a side), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+            if (o.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+        } else if (a == "--bench-frames") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.benchFrames) || o.benchFrames < 1 || o.benchFrames > 1000000) {
+                error = "--bench-frames needs a number of frames from 1 to 1000000, not \"" + v + "\"";
+                return false;
+            }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a;
             return false;
@@ -107,6 +139,15 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
     }
     if (!o.command.empty() && o.command[0] != "prefs") {
         error = "unknown command \"" + o.command[0] + "\"";
+        return false;
+    }
+    if (o.headless && (!o.screenshot.empty() || o.benchFrames > 0)) {
+        error = std::string(o.screenshot.empty() ? "--bench-frames" : "--screenshot") +
+                " draws pictures; it cannot be combined with --headless";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.benchFrames > 0) {
+        error = "use --screenshot or --bench-frames, not both";
         return false;
     }
     return true;
@@ -188,7 +229,6 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     Debug::Init((std::filesystem::path(dataDir) / "zguard.log").string());
-    if (!o.headless) _out << "zguard: no window backend in this build; running headless\n";
 
     std::string assets = FindAssets(o, exePath);
     if (!std::filesystem::exists(std::filesystem::path(assets) / "project.json")) {
@@ -211,11 +251,33 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
         config.assetsDir = assets;
         config.seed = seed;
         Engine engine(config);
+        // The window comes before the scene: image effects ask for their support at Awake.
+        // Declared after the engine, it goes first, while the engine it serves still exists.
+        std::unique_ptr<SdlBackend> window;
+        const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
+        if (!o.headless) {
+            SdlOptions so;
+            so.width = o.windowWidth;
+            so.height = o.windowHeight;
+            so.visible = !pictures;
+            so.sound = !pictures;
+            so.offscreenFallback = pictures;
+            std::string why;
+            window = SdlBackend::Create(engine, so, why);
+            if (!window && pictures) {
+                _err << "zguard: cannot draw: " << why << "\n";
+                rc = 1;
+            } else if (!window) {
+                _out << "zguard: no display (" << why << "); running headless\n";
+            }
+        }
         std::string error;
-        if (!engine.LoadSceneNow(o.scene, error)) {
+        if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;
-        } else {
+        } else if (rc == 0 && window) {
+            rc = RunWindow(o, engine, *window, seed);
+        } else if (rc == 0) {
             HeadlessBackend backend(engine);
             auto start = std::chrono::steady_clock::now();
             backend.RunSeconds(o.seconds);
@@ -224,14 +286,51 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
                 _err << "zguard: " << engine.lastLoadError() << "\n";
                 rc = 2;
             }
-            _out << "zguard: " << engine.activeScene().name() << ": " << backend.frames() << " frames, "
-                 << fmt::format("{:.1f}", Time::time()) << " s game time in " << fmt::format("{:.2f}", wall)
-                 << " s, " << engine.activeScene().objectCount() << " objects, " << GameUI::GetCoin()
-                 << " coins, seed " << seed << "\n";
+            PrintSummary(engine, backend.frames(), wall, seed);
         }
     }
     PlayerPrefs::Close();
     return rc;
+}
+
+int Cli::RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uint32_t seed) {
+    auto start = std::chrono::steady_clock::now();
+    int rc = 0;
+    if (!o.screenshot.empty()) {
+        // At least one frame, so that there is a picture.
+        backend.Step(std::max(1, static_cast<int>(std::llround(o.seconds / SdlBackend::FrameSeconds))));
+        std::string error;
+        if (!backend.SaveScreenshot(o.screenshot, error)) {
+            _err << "zguard: " << error << "\n";
+            rc = 1;
+        } else {
+            _out << "zguard: screenshot " << o.screenshot << " (" << o.windowWidth << "x" << o.windowHeight
+                 << ", " << backend.videoDriver() << ")\n";
+        }
+    } else if (o.benchFrames > 0) {
+        FrameTimes t = backend.Bench(o.benchFrames);
+        _out << fmt::format("zguard: bench: {} frames at {}x{}, {} meshes in {} draw calls: mean {:.2f} ms, "
+                            "median {:.2f} ms, p95 {:.2f} ms, min {:.2f} ms, max {:.2f} ms ({}; {})\n",
+                            t.frames, o.windowWidth, o.windowHeight, backend.instances(), backend.drawCalls(),
+                            t.mean, t.median, t.p95, t.min, t.max, backend.rendererName(),
+                            backend.videoDriver());
+    } else {
+        backend.Run(o.secondsGiven ? o.seconds : 0.0);
+    }
+    if (!engine.lastLoadError().empty()) {
+        _err << "zguard: " << engine.lastLoadError() << "\n";
+        rc = 2;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PrintSummary(engine, backend.frames(), wall, seed);
+    return rc;
+}
+
+void Cli::PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed) {
+    _out << "zguard: " << engine.activeScene().name() << ": " << frames << " frames, "
+         << fmt::format("{:.1f}", Time::time()) << " s game time in " << fmt::format("{:.2f}", wallSeconds)
+         << " s, " << engine.activeScene().objectCount() << " objects, " << GameUI::GetCoin()
+         << " coins, seed " << seed << "\n";
 }
 
 } // namespace zg

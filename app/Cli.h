@@ -1,14 +1,18 @@
 #pragma once
 // Cli is the zguard command line: it parses the arguments, runs the game or a
 // store command, and returns the process exit code (0 success, 1 a key not
-// found, 2 bad arguments or unreadable assets). Output goes to the given streams
-// so that tests can run it in-process.
+// found or a picture that could not be made, 2 bad arguments or unreadable
+// assets). Output goes to the given streams so that tests can run it in-process.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace zg {
+
+class Engine;
+class SdlBackend;
 
 struct CliOptions {
     bool headless = false;
@@ -21,6 +25,10 @@ struct CliOptions {
     std::string dataDir;
     std::string language;
     std::string assetsDir;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string screenshot;
+    int benchFrames = 0;
     std::vector<std::string> command; // "prefs", "get", "Level", ...
 };
 
@@ -36,6 +44,9 @@ public:
 private:
     int RunPrefs(const CliOptions& o);
     int RunGame(const CliOptions& o, const std::string& exePath);
+    // The window backend's share of RunGame: interactive, screenshot or bench.
+    int RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uint32_t seed);
+    void PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed);
     std::string FindAssets(const CliOptions& o, const std::string& exePath);
 
     std::ostream& _out;

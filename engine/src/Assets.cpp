@@ -74,6 +74,21 @@ const KindInfo& Info(AssetKind kind) {
     return infos[static_cast<int>(kind)];
 }
 
+// Width and height from a PNG's IHDR chunk (big-endian, bytes 16..23); layout
+// code needs the size long before any backend decodes the pixels.
+Vector2 PngSize(const std::string& path) {
+    unsigned char head[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {0, 0};
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(signature, signature + 8, head)) return {0, 0};
+    auto word = [&](int at) {
+        return static_cast<float>(uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 |
+                                  uint32_t(head[at + 2]) << 8 | uint32_t(head[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
 } // namespace
 
 const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& error) {
@@ -105,7 +120,12 @@ const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& 
         asset = std::move(m);
         break;
     }
-    case AssetKind::Sprite: asset = std::make_unique<Sprite>(); break;
+    case AssetKind::Sprite: {
+        auto sprite = std::make_unique<Sprite>();
+        sprite->pixelSize = PngSize(path);
+        asset = std::move(sprite);
+        break;
+    }
     case AssetKind::AudioClip: asset = std::make_unique<AudioClip>(); break;
     case AssetKind::Shader: asset = std::make_unique<Shader>(); break;
     }

@@ -279,15 +279,16 @@ void Engine::ResumeRoutines(WaitKind kind) {
         }
         Resume(i);
     }
-    std::vector<Routine> keep;
-    keep.reserve(_routines.size());
-    for (Routine& r : _routines) {
+    // Compacted in place: this runs every step, and must not allocate.
+    size_t kept = 0;
+    for (size_t i = 0; i < _routines.size(); ++i) {
+        Routine& r = _routines[i];
         if (r.cancelled || !r.owner)
             r.handle.destroy();
         else
-            keep.push_back(r);
+            _routines[kept++] = r;
     }
-    _routines.swap(keep);
+    _routines.erase(_routines.begin() + static_cast<long>(kept), _routines.end());
 }
 
 void Engine::StopCoroutines(MonoBehaviour* owner) {

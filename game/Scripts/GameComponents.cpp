@@ -1,10 +1,82 @@
 #include "Scripts/GameComponents.h"
 
+#include "Effects/BrightnessSaturationAndContrast.h"
+#include "Effects/PostEffectBase.h"
+#include "Effects/sound.h"
+#include "Effects/soundResources.h"
+#include "Scripts/Common/ExistTime.h"
+#include "Scripts/Game/Battle/BulletAI.h"
+#include "Scripts/Game/Battle/BulletData.h"
+#include "Scripts/Game/Battle/FireFx.h"
+#include "Scripts/Game/Battle/HpBarUI.h"
+#include "Scripts/Game/Battle/SoldierData.h"
+#include "Scripts/Game/Battle/ZombieData.h"
+#include "Scripts/Game/Common/BattlePool.h"
+#include "Scripts/Game/Common/BattlePoolDespawn.h"
+#include "Scripts/Game/Common/GameCamera.h"
+#include "Scripts/Game/Guard/GuardPrefabList.h"
+#include "Scripts/Game/Guard/GuardSoliderAI.h"
+#include "Scripts/Game/Guard/GuardZombieAI.h"
+#include "Scripts/Game/Guard/GuardZombieCreate.h"
+#include "Scripts/Game/Guard/GuardZombieInit.h"
+
+#include "engine/Animator.h"
+#include "engine/AudioClip.h"
 #include "engine/Reflect.h"
+#include "engine/Transform.h"
 
 namespace zg {
 
-void RegisterGameComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterGameComponents(ComponentRegistry& registry) {
+    ComponentRegistry& r = registry;
+    r.Add<PostEffectBase>("PostEffectBase");
+    r.Add<BrightnessSaturationAndContrast>("BrightnessSaturationAndContrast")
+        .Field("briSatConShader", &BrightnessSaturationAndContrast::briSatConShader)
+        .Field("useBrightness", &BrightnessSaturationAndContrast::useBrightness)
+        .Field("brightness", &BrightnessSaturationAndContrast::brightness)
+        .Field("useSaturation", &BrightnessSaturationAndContrast::useSaturation)
+        .Field("saturation", &BrightnessSaturationAndContrast::saturation)
+        .Field("useContrast", &BrightnessSaturationAndContrast::useContrast)
+        .Field("contrast", &BrightnessSaturationAndContrast::contrast);
+    r.Add<sound>("sound").Field("str", &sound::str).Field("gl", &sound::gl);
+    r.Add<soundResources>("soundResources").Field("clip", &soundResources::clip);
+
+    // The battle: pools, bullets, health bars, camera, and the home scene's guard.
+    r.Add<BattlePool::PoolMember>("PoolMember");
+    r.Add<BattlePoolDespawn>("BattlePoolDespawn").Field("ShowTime", &BattlePoolDespawn::ShowTime);
+    r.Add<ExistTime>("ExistTime").Field("IsDestroy", &ExistTime::IsDestroy).Field("Time", &ExistTime::Time);
+    r.Add<BulletData>("BulletData")
+        .Field("Index", &BulletData::Index)
+        .Field("BulletTime", &BulletData::BulletTime)
+        .Field("Speed", &BulletData::Speed)
+        .Field("Atk", &BulletData::Atk)
+        .Field("Bomb", &BulletData::Bomb);
+    r.Add<BulletAI>("BulletAI");
+    r.Add<FireFx>("FireFx").Field("ShowTime", &FireFx::ShowTime).Field("Target", &FireFx::Target);
+    r.Add<HpBarUI>("HpBarUI");
+    r.Add<GameCamera>("GameCamera").Field("Target", &GameCamera::Target);
+    r.Add<SoldierData>("SoldierData")
+        .Field("Index", &SoldierData::Index)
+        .Field("LeftFirePoint", &SoldierData::LeftFirePoint)
+        .Field("RightFirePoint", &SoldierData::RightFirePoint)
+        .Field("FireTime", &SoldierData::FireTime)
+        .Field("Bullet", &SoldierData::Bullet);
+    r.Add<GuardSoliderAI>("GuardSoliderAI")
+        .Field("ShootTarget", &GuardSoliderAI::ShootTarget)
+        .Field("Animator", &GuardSoliderAI::Animator);
+    r.Add<ZombieData>("ZombieData").Field("Speed", &ZombieData::Speed);
+    r.Add<GuardZombieAI>("GuardZombieAI")
+        .Field("Speed", &GuardZombieAI::Speed)
+        .Field("Hp", &GuardZombieAI::Hp)
+        .Field("Coin", &GuardZombieAI::Coin)
+        .Field("Target", &GuardZombieAI::Target);
+    r.Add<GuardPrefabList>("GuardPrefabList")
+        .Field("Zombies", &GuardPrefabList::Zombies)
+        .Field("FireFx", &GuardPrefabList::FireFx)
+        .Field("ZombieDeadFx", &GuardPrefabList::ZombieDeadFx);
+    r.Add<GuardZombieCreate>("GuardZombieCreate").Field("CreateTime", &GuardZombieCreate::CreateTime);
+    r.Add<GuardZombieInit>("GuardZombieInit").Field("ZombieParent", &GuardZombieInit::ZombieParent);
+}
 
 void RegisterAllComponents() {
     ComponentRegistry& r = ComponentRegistry::Instance();

@@ -9,6 +9,10 @@ namespace zg {
 class Sprite final : public Asset {
 public:
     float pixelsPerUnit = 100.f;
+    // Width and height in pixels from the file's header; 0 when it cannot be read.
+    Vector2 pixelSize{0, 0};
+    // The drawn size in the renderer's local units.
+    Vector2 size() const { return pixelSize / pixelsPerUnit; }
 };
 
 } // namespace zg

@@ -1,0 +1,791 @@
+#include "GlRenderer.h"
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <typeinfo>
+
+namespace zg::gl {
+namespace {
+
+const char* MeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    mat3 m = mat3(iModel);
+    // The inverse transpose of rotation times scale, without an inverse per vertex.
+    vec3 s = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vNormal = m * (aNormal / s);
+    vColor = iColor;
+    gl_Position = uViewProj * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* MeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+    fragColor = vec4(vColor.rgb * (uAmbient + uLightColor * d), vColor.a);
+}
+)";
+
+const char* QuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform vec4 uUvRect;
+out vec2 vUv;
+void main() {
+    vUv = mix(uUvRect.xy, uUvRect.zw, aUv);
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* QuadFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor;
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+// One triangle over the whole target; uv runs 0..1 over the visible part.
+const char* FullScreenVertex = R"(
+out vec2 uv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr float Ambient = 0.42f;
+
+GLuint Compile(GLenum type, const std::string& source, std::string& log) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const std::string& vertex, const std::string& fragment, std::string& log) {
+    const std::string version = "#version 330 core\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, version + vertex, log);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, version + fragment, log);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation());
+    return glm::scale(m, t.localScale());
+}
+
+// A small procedural motion per animator state, so a crowd reads at a glance:
+// idle soldiers sway, runners bob and lean, attackers recoil, the dead fall.
+// phase keeps neighbours out of step; it comes from the position, so pictures
+// are the same on every run.
+glm::mat4 MotionMatrix(const Animator& animator, float phase) {
+    const AnimatorState* state = animator.current();
+    if (!state) return glm::mat4(1.f);
+    constexpr float Tau = 2.f * std::numbers::pi_v<float>;
+    const float st = animator.stateTime();
+    const float t = st + phase;
+    const glm::vec3 x{1, 0, 0}, z{0, 0, 1};
+    switch (state->motion) {
+    case AnimatorMotion::Idle: {
+        float sway = glm::radians(3.f) * std::sin(t * Tau * 0.5f);
+        float breath = 1.f + 0.015f * std::sin(t * Tau * 0.25f);
+        return glm::scale(glm::rotate(glm::mat4(1.f), sway, z), {1.f, breath, 1.f});
+    }
+    case AnimatorMotion::Run: {
+        float step = t * Tau * 1.6f;
+        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, 0.12f * std::abs(std::sin(step)), 0.f});
+        m = glm::rotate(m, glm::radians(12.f), x);
+        return glm::rotate(m, glm::radians(4.f) * std::sin(step), z);
+    }
+    case AnimatorMotion::Attack: {
+        float k = 1.f - (t * 3.f - std::floor(t * 3.f));
+        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, 0.f, -0.08f * k * k});
+        return glm::rotate(m, glm::radians(-4.f) * k, x);
+    }
+    case AnimatorMotion::Die: {
+        float k = std::clamp(st / 0.5f, 0.f, 1.f);
+        float sink = 0.5f * std::clamp(st - 1.5f, 0.f, 1.f);
+        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, -sink, 0.f});
+        return glm::rotate(m, glm::radians(-90.f) * (1.f - (1.f - k) * (1.f - k)), x);
+    }
+    case AnimatorMotion::None:
+        break;
+    }
+    return glm::mat4(1.f);
+}
+
+GLuint UploadRgba(SDL_Surface* surface, bool linear) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (!rgba) return 0;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    return tex;
+}
+
+std::string FindFont() {
+    if (const char* env = std::getenv("ZGUARD_FONT"); env && *env) return env;
+    // Debian's fonts-wqy-microhei: Latin and Chinese in one face.
+    for (const char* p :
+         {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"})
+        if (std::filesystem::exists(p)) return p;
+    return "";
+}
+
+GlRenderer* s_renderer = nullptr;
+
+} // namespace
+
+GLuint GlRenderer::MakeVao(const Mesh& m, bool instanced) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    if (instanced) {
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(3 + c);
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+            glVertexAttribDivisor(3 + c, 1);
+        }
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribDivisor(7, 1);
+    }
+    glBindVertexArray(0);
+    return vao;
+}
+
+GlRenderer::GlRenderer() {
+    _ok = Init();
+    if (!_ok) return;
+    s_renderer = this;
+    Graphics::blit = [](const RenderTexture& s, RenderTexture& d, const Material* m) {
+        if (s_renderer) s_renderer->Blit(s, d, m);
+    };
+    Shader::supported = [](const Shader& shader) {
+        return s_renderer && s_renderer->ShaderSupported(shader);
+    };
+    SystemInfo::supportsImageEffects = true;
+}
+
+GlRenderer::~GlRenderer() {
+    if (s_renderer == this) {
+        s_renderer = nullptr;
+        Graphics::blit = nullptr;
+        Shader::supported = nullptr;
+        SystemInfo::supportsImageEffects = false;
+    }
+    for (Mesh& m : _meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteVertexArrays(1, &_quadVao);
+    glDeleteVertexArrays(1, &_emptyVao);
+    for (Target* t : {&_pingPong[0], &_pingPong[1], &_offscreenOutput}) {
+        glDeleteFramebuffers(1, &t->framebuffer);
+        glDeleteTextures(1, &t->color);
+        glDeleteRenderbuffers(1, &t->depth);
+    }
+    for (auto& [k, t] : _sprites)
+        glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : _texts)
+        glDeleteTextures(1, &t.id);
+    for (auto& [k, e] : _effects)
+        if (e) glDeleteProgram(e->program);
+    for (auto& [size, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+    if (TTF_WasInit()) TTF_Quit();
+    glDeleteProgram(_meshProgram);
+    glDeleteProgram(_quadProgram);
+}
+
+bool GlRenderer::Init() {
+    std::string log;
+    _meshProgram = Link(MeshVertex, MeshFragment, log);
+    if (_meshProgram) _quadProgram = Link(QuadVertex, QuadFragment, log);
+    if (!_quadProgram) {
+        _error = "the renderer's shaders do not compile: " + log;
+        return false;
+    }
+    _uViewProj = glGetUniformLocation(_meshProgram, "uViewProj");
+    _uLightDir = glGetUniformLocation(_meshProgram, "uLightDir");
+    _uLightColor = glGetUniformLocation(_meshProgram, "uLightColor");
+    _uAmbient = glGetUniformLocation(_meshProgram, "uAmbient");
+    _uQuadMvp = glGetUniformLocation(_quadProgram, "uMvp");
+    _uQuadColor = glGetUniformLocation(_quadProgram, "uColor");
+    _uQuadUv = glGetUniformLocation(_quadProgram, "uUvRect");
+    _uQuadTex = glGetUniformLocation(_quadProgram, "uTexture");
+
+    glGenBuffers(1, &_instanceBuffer);
+    for (int i = 0; i < static_cast<int>(_meshes.size()); ++i) {
+        MeshData data = BuildPrimitive(static_cast<PrimitiveMesh>(i / DetailLevels),
+                                       static_cast<Detail>(i % DetailLevels));
+        Mesh& m = _meshes[static_cast<size_t>(i)];
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        m.radius = data.boundingRadius;
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.vao = MakeVao(m, true);
+    }
+    // Sprites and text draw the quad one at a time, without instance data.
+    _quadVao = MakeVao(_meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels], false);
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &_emptyVao);
+    _fontPath = FindFont();
+    return true;
+}
+
+void GlRenderer::EnsureTarget(Target& t, int width, int height, bool depth) {
+    if (t.framebuffer && t.width == width && t.height == height) return;
+    if (!t.framebuffer) {
+        glGenFramebuffers(1, &t.framebuffer);
+        glGenTextures(1, &t.color);
+        if (depth) glGenRenderbuffers(1, &t.depth);
+    }
+    t.width = width;
+    t.height = height;
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Nearest: a copy through a shader at the same size is then exact.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (t.depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+}
+
+Target& GlRenderer::Resolve(const RenderTexture& rt) {
+    if (rt.nativeId == 1) return _pingPong[0];
+    if (rt.nativeId == 2) return _pingPong[1];
+    return _output;
+}
+
+void GlRenderer::Render(int width, int height, bool offscreen) {
+    ++_frame;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    _offscreen = offscreen;
+    if (offscreen) {
+        EnsureTarget(_offscreenOutput, width, height, true);
+        _output = _offscreenOutput;
+    } else {
+        _output = Target{0, 0, 0, width, height};
+    }
+
+    Engine& engine = Engine::Get();
+    Camera* camera = Camera::main();
+    if (!camera)
+        for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+            for (const std::unique_ptr<GameObject>& o : scene->objects())
+                if (!camera && o->activeInHierarchy() && !o->IsDestroying())
+                    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) camera = c;
+
+    std::vector<MonoBehaviour*> effects;
+    if (camera && SystemInfo::supportsImageEffects)
+        for (const std::unique_ptr<Component>& c : camera->gameObject().components())
+            if (MonoBehaviour* b = dynamic_cast<MonoBehaviour*>(c.get());
+                b && b->isActiveAndEnabled() && b->rendersImage())
+                effects.push_back(b);
+
+    if (effects.empty()) {
+        DrawScene(camera, _output);
+    } else {
+        EnsureTarget(_pingPong[0], width, height, true);
+        EnsureTarget(_pingPong[1], width, height, true);
+        DrawScene(camera, _pingPong[0]);
+        RenderTexture source{width, height, 1};
+        for (size_t i = 0; i < effects.size(); ++i) {
+            RenderTexture destination{width, height,
+                                      i + 1 == effects.size() ? 0 : (source.nativeId == 1 ? 2 : 1)};
+            effects[i]->OnRenderImage(source, destination);
+            source = destination;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _output.framebuffer);
+    if (_frame % 300 == 0) DropStaleTextures();
+}
+
+void GlRenderer::DrawScene(const Camera* camera, const Target& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _drawCalls = 0;
+    _instances = 0;
+    if (!camera) return;
+
+    const float aspect = static_cast<float>(target.width) / static_cast<float>(target.height);
+    const Transform& ct = camera->transform();
+    _view = glm::inverse(glm::translate(glm::mat4(1.f), ct.position()) * glm::mat4_cast(ct.rotation()));
+    float nearPlane = std::max(camera->nearClipPlane, 1e-3f);
+    float farPlane = std::max(camera->farClipPlane, nearPlane + 1e-3f);
+    glm::mat4 proj =
+        camera->orthographic
+            ? glm::orthoLH_NO(-camera->orthographicSize * aspect, camera->orthographicSize * aspect,
+                              -camera->orthographicSize, camera->orthographicSize, nearPlane, farPlane)
+            : glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, nearPlane, farPlane);
+    glm::mat4 viewProj = proj * _view;
+    _pixelsPerUnit = static_cast<float>(target.height) * 0.5f * proj[1][1];
+    _orthographic = camera->orthographic;
+    for (int i = 0; i < 3; ++i) {
+        glm::vec4 row3{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+        glm::vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+        _frustum[static_cast<size_t>(2 * i)] = row3 + row;
+        _frustum[static_cast<size_t>(2 * i + 1)] = row3 - row;
+    }
+    for (glm::vec4& p : _frustum)
+        p /= glm::length(glm::vec3(p));
+
+    for (std::vector<Instance>& b : _batches)
+        b.clear();
+    _quads.clear();
+    _haveLight = false;
+    Engine& engine = Engine::Get();
+    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+        for (GameObject* root : scene->GetRootGameObjects())
+            Collect(*root, glm::mat4(1.f));
+    if (!_haveLight) {
+        // Morning sun from behind the left shoulder, as a new scene's default light.
+        _lightDir = Math::Euler({50.f, -30.f, 0.f}) * Math::Forward;
+        _lightColor = {1.f, 0.96f, 0.9f};
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(_meshProgram);
+    glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(_uLightDir, 1, glm::value_ptr(_lightDir));
+    glUniform3fv(_uLightColor, 1, glm::value_ptr(_lightColor));
+    glUniform3f(_uAmbient, Ambient, Ambient, Ambient * 1.08f);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    for (int transparent = 0; transparent < 2; ++transparent) {
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        for (size_t mesh = 0; mesh < _meshes.size(); ++mesh)
+            for (int mirrored = 0; mirrored < 2; ++mirrored) {
+                std::vector<Instance>& batch =
+                    _batches[mesh * 4 + static_cast<size_t>(mirrored * 2 + transparent)];
+                if (batch.empty()) continue;
+                GLsizeiptr bytes = static_cast<GLsizeiptr>(batch.size() * sizeof(Instance));
+                if (bytes > _instanceCapacity) {
+                    _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
+                    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
+                } else {
+                    // Orphan the old storage so the driver need not wait for the last frame.
+                    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
+                }
+                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.data());
+                glFrontFace(mirrored ? GL_CW : GL_CCW);
+                glBindVertexArray(_meshes[mesh].vao);
+                glDrawElementsInstanced(GL_TRIANGLES, _meshes[mesh].indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(batch.size()));
+                ++_drawCalls;
+                _instances += static_cast<int>(batch.size());
+            }
+    }
+    glFrontFace(GL_CCW);
+    DrawQuads(viewProj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Collect(GameObject& obj, const glm::mat4& parent) {
+    if (!obj.activeInHierarchy()) return;
+    glm::mat4 model = parent * LocalMatrix(obj.transform());
+    const std::vector<std::unique_ptr<Component>>& components = obj.components();
+    for (const std::unique_ptr<Component>& c : components)
+        if (typeid(*c) == typeid(Animator)) {
+            const Animator& a = static_cast<const Animator&>(*c);
+            if (a.enabled()) model = model * MotionMatrix(a, 0.37f * model[3].x + 0.61f * model[3].z);
+        }
+    for (const std::unique_ptr<Component>& c : components) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(MeshRenderer)) {
+            const MeshRenderer& r = static_cast<const MeshRenderer&>(*c);
+            if (r.enabled()) AddMesh(r, model);
+        } else if (type == typeid(SpriteRenderer)) {
+            const SpriteRenderer& r = static_cast<const SpriteRenderer&>(*c);
+            if (r.enabled() && r.sprite) AddSprite(r, model);
+        } else if (type == typeid(TextMesh)) {
+            const TextMesh& t = static_cast<const TextMesh&>(*c);
+            if (t.enabled() && !t.text.empty()) AddText(t, model);
+        } else if (type == typeid(Light) && !_haveLight) {
+            const Light& l = static_cast<const Light&>(*c);
+            if (l.enabled()) {
+                _haveLight = true;
+                _lightDir = glm::normalize(glm::vec3(model[2]));
+                _lightColor = glm::vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+            }
+        }
+    }
+    for (Transform* child : obj.transform().children())
+        Collect(child->gameObject(), model);
+}
+
+void GlRenderer::AddMesh(const MeshRenderer& r, const glm::mat4& model) {
+    size_t mesh = static_cast<size_t>(r.mesh) * DetailLevels;
+    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2]))});
+    float radius = _meshes[mesh].radius * scale;
+    glm::vec4 centre{glm::vec3(model[3]), 1.f};
+    for (const glm::vec4& plane : _frustum)
+        if (glm::dot(plane, centre) < -radius) return;
+    float depth = _orthographic ? 1.f : std::max((_view * centre).z, 1e-3f);
+    // Radius on screen in pixels, below which a coarser shape looks the same.
+    const float pixels = radius * _pixelsPerUnit / depth;
+    mesh += pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
+    const Material* m = r.drawnMaterial();
+    Color c = m ? m->color : Color{};
+    bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    bool transparent = c.a < 0.999f;
+    _batches[mesh * 4 + static_cast<size_t>(mirrored) * 2 + static_cast<size_t>(transparent)].push_back(
+        {model, {c.r, c.g, c.b, c.a}});
+}
+
+void GlRenderer::AddSprite(const SpriteRenderer& r, const glm::mat4& model) {
+    const Texture* tex = SpriteTexture(*r.sprite);
+    if (!tex) return;
+    float ppu = r.sprite->pixelsPerUnit > 0 ? r.sprite->pixelsPerUnit : 100.f;
+    glm::mat4 m =
+        glm::scale(model, {static_cast<float>(tex->width) / ppu, static_cast<float>(tex->height) / ppu, 1.f});
+    // Surfaces are stored top row first: v runs downwards in the texture.
+    glm::vec4 uv = r.flipX ? glm::vec4{1, 1, 0, 0} : glm::vec4{0, 1, 1, 0};
+    _quads.push_back(
+        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.sortingOrder, (_view * model[3]).z});
+}
+
+void GlRenderer::AddText(const TextMesh& t, const glm::mat4& model) {
+    const Texture* tex = TextTexture(t.text, t.fontSize);
+    if (!tex) return;
+    // Ten pixels of the font make one unit at a character size of 1.
+    float w = static_cast<float>(tex->width) * t.characterSize / 10.f;
+    float h = static_cast<float>(tex->height) * t.characterSize / 10.f;
+    int a = static_cast<int>(t.anchor);
+    float u = static_cast<float>(a % 3) * 0.5f;       // left, centre, right
+    float v = 1.f - static_cast<float>(a / 3) * 0.5f; // upper, middle, lower
+    glm::mat4 m = glm::translate(model, {(0.5f - u) * w, (0.5f - v) * h, 0.f});
+    m = glm::scale(m, {w, h, 1.f});
+    _quads.push_back(
+        {m, {t.color.r, t.color.g, t.color.b, t.color.a}, {0, 1, 1, 0}, tex->id, 0, (_view * model[3]).z});
+}
+
+void GlRenderer::DrawQuads(const glm::mat4& viewProj) {
+    if (_quads.empty()) return;
+    // Lower sorting orders first; within one order, far to near.
+    std::stable_sort(_quads.begin(), _quads.end(), [](const QuadDraw& a, const QuadDraw& b) {
+        return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+    });
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_quadProgram);
+    glUniform1i(_uQuadTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_quadVao);
+    const GLsizei count = _meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels].indexCount;
+    for (const QuadDraw& q : _quads) {
+        glm::mat4 mvp = viewProj * q.model;
+        glUniformMatrix4fv(_uQuadMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform4fv(_uQuadColor, 1, glm::value_ptr(q.color));
+        glUniform4fv(_uQuadUv, 1, glm::value_ptr(q.uvRect));
+        glBindTexture(GL_TEXTURE_2D, q.texture);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        ++_drawCalls;
+    }
+}
+
+const GlRenderer::Texture* GlRenderer::SpriteTexture(const Sprite& sprite) {
+    auto it = _sprites.find(&sprite);
+    if (it != _sprites.end()) return it->second.id ? &it->second : nullptr;
+    Texture& t = _sprites[&sprite];
+    SDL_Surface* s = IMG_Load(sprite.path().c_str());
+    if (!s) {
+        Debug::LogError("cannot read sprite {0}: {1}", sprite.path(), IMG_GetError());
+        return nullptr;
+    }
+    t.id = UploadRgba(s, true);
+    t.width = s->w;
+    t.height = s->h;
+    SDL_FreeSurface(s);
+    return t.id ? &t : nullptr;
+}
+
+TTF_Font* GlRenderer::Font(int size) {
+    auto it = _fonts.find(size);
+    if (it != _fonts.end()) return it->second;
+    TTF_Font* font = nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        if (!_fontWarned) Debug::LogWarning("text is not drawn: {0}", TTF_GetError());
+    } else if (_fontPath.empty()) {
+        if (!_fontWarned)
+            Debug::LogWarning("text is not drawn: no CJK font found (install fonts-wqy-microhei)");
+    } else {
+        font = TTF_OpenFont(_fontPath.c_str(), size);
+        if (!font && !_fontWarned)
+            Debug::LogWarning("text is not drawn: {0}: {1}", _fontPath, TTF_GetError());
+    }
+    if (!font) _fontWarned = true;
+    _fonts[size] = font;
+    return font;
+}
+
+const GlRenderer::Texture* GlRenderer::TextTexture(const std::string& text, int fontSize) {
+    int size = std::clamp(fontSize > 0 ? fontSize : 13, 6, 256);
+    std::pair<int, std::string> key{size, text};
+    auto it = _texts.find(key);
+    if (it != _texts.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.id ? &it->second : nullptr;
+    }
+    Texture& t = _texts[key];
+    t.lastUsed = _frame;
+    TTF_Font* font = Font(size);
+    if (!font) return nullptr;
+    // Wrapped at newlines only.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!s) return nullptr;
+    t.id = UploadRgba(s, true);
+    t.width = s->w;
+    t.height = s->h;
+    SDL_FreeSurface(s);
+    return t.id ? &t : nullptr;
+}
+
+void GlRenderer::DropStaleTextures() {
+    // Counters and labels change text often; forget the pictures nobody drew lately.
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastUsed > 300) {
+            glDeleteTextures(1, &it->second.id);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const GlRenderer::EffectProgram* GlRenderer::EffectFor(const Shader& shader,
+                                                       const std::set<std::string>& keywords) {
+    std::string defines;
+    for (const std::string& k : keywords)
+        defines += "#define " + k + "\n";
+    std::pair<const Shader*, std::string> key{&shader, defines};
+    auto it = _effects.find(key);
+    if (it != _effects.end()) return it->second.get();
+    std::unique_ptr<EffectProgram>& slot = _effects[key];
+    std::string fragment, vertex = FullScreenVertex;
+    if (!ReadFile(shader.path(), fragment)) {
+        Debug::LogError("cannot read shader {0}", shader.path());
+        return nullptr;
+    }
+    std::filesystem::path vertexPath = std::filesystem::path(shader.path()).replace_extension(".vert");
+    if (std::filesystem::exists(vertexPath)) ReadFile(vertexPath.string(), vertex);
+    std::string log;
+    GLuint program = Link(defines + vertex, defines + fragment, log);
+    if (!program) {
+        Debug::LogError("shader {0} does not compile: {1}", shader.path(), log);
+        return nullptr;
+    }
+    auto e = std::make_unique<EffectProgram>();
+    e->program = program;
+    e->mainTex = glGetUniformLocation(program, "_MainTex");
+    e->texelSize = glGetUniformLocation(program, "_MainTex_TexelSize");
+    e->color = glGetUniformLocation(program, "_Color");
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[128] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        if (type != GL_FLOAT) continue;
+        GLint location = glGetUniformLocation(program, name);
+        float initial = 0.f;
+        // What the shader file initialises, for properties the material never set.
+        glGetUniformfv(program, location, &initial);
+        e->floats[name] = EffectUniform{location, initial};
+    }
+    slot = std::move(e);
+    return slot.get();
+}
+
+bool GlRenderer::ShaderSupported(const Shader& shader) {
+    return EffectFor(shader, {}) != nullptr;
+}
+
+void GlRenderer::Blit(const RenderTexture& source, RenderTexture& destination, const Material* material) {
+    Target& src = Resolve(source);
+    Target& dst = Resolve(destination);
+    if (&src == &dst) return;
+    const EffectProgram* e =
+        material && material->shader() ? EffectFor(*material->shader(), material->keywords()) : nullptr;
+    if (!e || !src.color) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer);
+        glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, dst.width, dst.height, GL_COLOR_BUFFER_BIT,
+                          src.width == dst.width && src.height == dst.height ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, dst.framebuffer);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.framebuffer);
+    glViewport(0, 0, dst.width, dst.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(e->program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src.color);
+    if (e->mainTex >= 0) glUniform1i(e->mainTex, 0);
+    if (e->texelSize >= 0)
+        glUniform4f(e->texelSize, 1.f / static_cast<float>(src.width), 1.f / static_cast<float>(src.height),
+                    static_cast<float>(src.width), static_cast<float>(src.height));
+    if (e->color >= 0)
+        glUniform4f(e->color, material->color.r, material->color.g, material->color.b, material->color.a);
+    for (const auto& [name, u] : e->floats)
+        glUniform1f(u.location, material->HasFloat(name) ? material->GetFloat(name) : u.initial);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = _output.width;
+    height = _output.height;
+    if (width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _output.framebuffer);
+    if (_output.framebuffer == 0) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    rgba.resize(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
+                    rgba.data() + static_cast<size_t>(y) * stride);
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace zg::gl

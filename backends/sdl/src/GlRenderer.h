@@ -1,0 +1,157 @@
+#pragma once
+// GlRenderer draws the engine's rendering data with OpenGL 3.3 core: every
+// active MeshRenderer, instanced by mesh so a crowd costs a few draw calls,
+// lit by one directional light; sprites and 3D text as textured quads over
+// them; then the image effects on the main camera, ping-ponging between two
+// offscreen pictures, the last one writing the output. Scene coordinates are
+// left-handed and stay so: the view is the camera's inverse and the projection
+// a left-handed one, so no vertex is mirrored.
+//
+// It needs a current GL context for its whole life and is the one renderer of
+// the process: it serves Graphics::blit and Shader::supported while it lives.
+
+#include "PrimitiveMeshes.h"
+
+#include "engine/Rendering.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace zg {
+
+class Animator;
+class GameObject;
+class Shader;
+class Sprite;
+
+namespace gl {
+
+struct Target {
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when a built-in shader does not compile; the reason is in error().
+    bool ok() const { return _ok; }
+    const std::string& error() const { return _error; }
+
+    // Draws one frame of the active and the kept scene. Offscreen, the output is
+    // a picture of its own of this size (for screenshots); else the window.
+    void Render(int width, int height, bool offscreen);
+    // The last output, rows from the top, 4 bytes a pixel (RGBA).
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    bool ShaderSupported(const Shader& shader);
+    void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material);
+
+    // Draw calls and mesh instances of the last frame, for benchmarks.
+    int drawCalls() const { return _drawCalls; }
+    int instances() const { return _instances; }
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        float radius = 0;
+    };
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    struct QuadDraw {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 uvRect;
+        GLuint texture;
+        int32_t order;
+        float depth;
+    };
+    struct Texture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        int64_t lastUsed = 0;
+    };
+    struct EffectUniform {
+        GLint location;
+        float initial;
+    };
+    struct EffectProgram {
+        GLuint program = 0;
+        GLint mainTex = -1, texelSize = -1, color = -1;
+        std::map<std::string, EffectUniform> floats;
+    };
+
+    bool Init();
+    GLuint MakeVao(const Mesh& m, bool instanced);
+    void Collect(GameObject& obj, const glm::mat4& parent);
+    void AddMesh(const MeshRenderer& r, const glm::mat4& model);
+    void AddSprite(const SpriteRenderer& r, const glm::mat4& model);
+    void AddText(const TextMesh& t, const glm::mat4& model);
+    void DrawScene(const Camera* camera, const Target& target);
+    void DrawQuads(const glm::mat4& viewProj);
+    Target& Resolve(const RenderTexture& rt);
+    void EnsureTarget(Target& t, int width, int height, bool depth);
+    const Texture* SpriteTexture(const Sprite& sprite);
+    const Texture* TextTexture(const std::string& text, int fontSize);
+    TTF_Font* Font(int size);
+    const EffectProgram* EffectFor(const Shader& shader, const std::set<std::string>& keywords);
+    void DropStaleTextures();
+
+    bool _ok = false;
+    std::string _error;
+    GLuint _meshProgram = 0, _quadProgram = 0;
+    GLint _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1;
+    GLint _uQuadMvp = -1, _uQuadColor = -1, _uQuadUv = -1, _uQuadTex = -1;
+    // By mesh, then level of detail.
+    std::array<Mesh, 6 * DetailLevels> _meshes;
+    GLuint _instanceBuffer = 0;
+    GLsizeiptr _instanceCapacity = 0;
+    GLuint _quadVao = 0, _emptyVao = 0;
+
+    // Per frame: instances by mesh and detail, mirrored or not, opaque or not.
+    std::array<std::vector<Instance>, 6 * DetailLevels * 4> _batches;
+    std::vector<QuadDraw> _quads;
+    std::array<glm::vec4, 6> _frustum;
+    glm::mat4 _view{1.f};
+    float _pixelsPerUnit = 1.f; // at a view depth of 1 (at any depth when orthographic)
+    bool _orthographic = false;
+    bool _haveLight = false;
+    glm::vec3 _lightDir{0, -1, 0};
+    glm::vec3 _lightColor{1, 1, 1};
+
+    Target _output; // framebuffer 0 is the window
+    std::array<Target, 2> _pingPong;
+    bool _offscreen = false;
+    Target _offscreenOutput;
+    int _drawCalls = 0, _instances = 0;
+    int64_t _frame = 0;
+
+    std::map<const Sprite*, Texture> _sprites;
+    std::map<std::pair<int, std::string>, Texture> _texts;
+    std::map<int, TTF_Font*> _fonts;
+    std::string _fontPath;
+    bool _fontWarned = false;
+    std::map<std::pair<const Shader*, std::string>, std::unique_ptr<EffectProgram>> _effects;
+};
+
+} // namespace gl
+} // namespace zg

@@ -1,0 +1,48 @@
+#pragma once
+// SdlAudio is the sound device behind AudioSource: SDL2_mixer with one mixer
+// channel per source, so a source's new clip replaces its old one while other
+// sources play on. AudioListener::volume is applied as the master level every
+// frame. With no sound device it falls back to SDL's dummy driver with one
+// warning; if even that fails it stays silent. It never fails the game.
+
+#include "engine/Audio.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace zg {
+
+class AudioClip;
+
+class SdlAudio final : public AudioDevice {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool open() const { return _open; }
+    // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
+    const std::string& driver() const { return _driver; }
+    void Update();
+
+    void Play(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    bool IsPlaying(const AudioSource& source) const override;
+
+private:
+    bool Open();
+    Mix_Chunk* ChunkOf(const AudioClip& clip);
+    int ChannelOf(const AudioSource& source) const;
+
+    bool _open = false;
+    std::string _driver;
+    std::map<const AudioClip*, Mix_Chunk*> _chunks;
+    std::vector<const AudioSource*> _owners; // by mixer channel
+    float _masterVolume = -1.f;
+};
+
+} // namespace zg

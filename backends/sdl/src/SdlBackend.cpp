@@ -1,0 +1,278 @@
+#include "backends/sdl/SdlBackend.h"
+
+#include "GlRenderer.h"
+#include "SdlAudio.h"
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <numeric>
+
+namespace zg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : _engine(engine), _options(options) {}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(Engine& engine, const SdlOptions& options,
+                                               std::string& error) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend(engine, options));
+    if (!b->Start(error)) return nullptr;
+    return b;
+}
+
+bool SdlBackend::Start(std::string& error) {
+    // Touches arrive as finger events; the mouse events SDL derives from them would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asking SDL would only add the display libraries' own complaints to the answer.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "DISPLAY and WAYLAND_DISPLAY are not set";
+        if (!_options.offscreenFallback) return false;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        if (!_options.offscreenFallback) return false;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error += std::string("; offscreen: ") + SDL_GetError();
+            return false;
+        }
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    _videoDriver = driver ? driver : "";
+    // SDL settles for its offscreen driver when nothing else answers; a window
+    // nobody can see counts as no display unless it was asked for.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((_videoDriver == "offscreen" || _videoDriver == "dummy") && !_options.offscreenFallback &&
+        !(asked && _videoDriver == asked)) {
+        error = "SDL found no display to open a window on";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (_options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    _window = SDL_CreateWindow("zguard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
+                               _options.height, flags);
+    if (!_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    _renderer = std::make_unique<gl::GlRenderer>();
+    if (!_renderer->ok()) {
+        error = _renderer->error();
+        _renderer.reset();
+        return false;
+    }
+    if (_options.sound) {
+        _audio = std::make_unique<SdlAudio>();
+        if (_audio->open()) AudioSource::device = _audio.get();
+    }
+    Input::Reset();
+    Input::SetScreenSize({static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    _engine.render = [this] {
+        if (_drawThisFrame) Draw();
+    };
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    if (_engine.render) _engine.render = nullptr;
+    if (AudioSource::device == _audio.get()) AudioSource::device = nullptr;
+    _audio.reset();
+    _renderer.reset();
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlBackend::rendererName() const {
+    const GLubyte* r = glGetString(GL_RENDERER);
+    const GLubyte* v = glGetString(GL_VERSION);
+    return std::string(r ? reinterpret_cast<const char*>(r) : "?") + ", OpenGL " +
+           (v ? reinterpret_cast<const char*>(v) : "?");
+}
+
+int SdlBackend::drawCalls() const {
+    return _renderer->drawCalls();
+}
+int SdlBackend::instances() const {
+    return _renderer->instances();
+}
+
+void SdlBackend::PollEvents() {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    // Input is in drawable pixels with the origin at the bottom left.
+    const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.f;
+    const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.f;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) _quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) _quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            _mouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
+            _pointer = {static_cast<float>(e.button.x) * sx,
+                        static_cast<float>(dh) - static_cast<float>(e.button.y) * sy};
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            _pointer = {static_cast<float>(e.motion.x) * sx,
+                        static_cast<float>(dh) - static_cast<float>(e.motion.y) * sy};
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+            auto it = std::find(_fingers.begin(), _fingers.end(), id);
+            if (e.type == SDL_FINGERUP) {
+                if (it != _fingers.end()) _fingers.erase(it);
+            } else if (it == _fingers.end()) {
+                _fingers.push_back(id);
+            }
+            // The first finger down is the pointer.
+            if (!_fingers.empty() && (_fingers.front() == id || e.type == SDL_FINGERUP))
+                _pointer = {e.tfinger.x * static_cast<float>(dw),
+                            (1.f - e.tfinger.y) * static_cast<float>(dh)};
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    Input::SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+    Input::SetPointer(_mouseHeld || !_fingers.empty(), _pointer, static_cast<int>(_fingers.size()));
+}
+
+void SdlBackend::Draw() {
+    int w = _options.width, h = _options.height;
+    if (_options.visible) SDL_GL_GetDrawableSize(_window, &w, &h);
+    _renderer->Render(w, h, !_options.visible);
+}
+
+void SdlBackend::Tick(float realDelta, bool draw) {
+    _drawThisFrame = draw;
+    if (_audio) _audio->Update();
+    _engine.Tick(realDelta);
+    ++_frames;
+    _drawThisFrame = true;
+}
+
+void SdlBackend::Run(double maxSeconds) {
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
+    float delta = FrameSeconds;
+    while (!_quit) {
+        PollEvents();
+        if (_quit) break;
+        Tick(delta, true);
+        if (_options.visible) SDL_GL_SwapWindow(_window);
+        Clock::time_point now = Clock::now();
+        // Without vertical sync nothing paces the loop: keep it near 60 frames a second.
+        if (now - last < frame) {
+            SDL_Delay(static_cast<Uint32>(Millis(frame - (now - last))));
+            now = Clock::now();
+        }
+        delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (maxSeconds > 0 && std::chrono::duration<double>(now - start).count() >= maxSeconds) break;
+    }
+}
+
+void SdlBackend::Step(int frames, bool drawAll) {
+    for (int i = 0; i < frames; ++i)
+        Tick(FrameSeconds, drawAll || i + 1 == frames);
+    glFinish();
+}
+
+FrameTimes SdlBackend::Bench(int frames) {
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(std::max(frames, 0)));
+    for (int i = 0; i < frames && !_quit; ++i) {
+        Clock::time_point t0 = Clock::now();
+        if (_options.visible) PollEvents();
+        Tick(FrameSeconds, true);
+        if (_options.visible) SDL_GL_SwapWindow(_window);
+        // Software renderers work behind the call: a frame is done when its pixels are.
+        glFinish();
+        times.push_back(Millis(Clock::now() - t0));
+    }
+    FrameTimes r;
+    r.frames = static_cast<int>(times.size());
+    if (times.empty()) return r;
+    r.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+    std::sort(times.begin(), times.end());
+    r.min = times.front();
+    r.max = times.back();
+    r.median = times[times.size() / 2];
+    r.p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    return r;
+}
+
+bool SdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return _renderer->ReadPixels(rgba, width, height);
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        error = "cannot read the picture back from OpenGL";
+        return false;
+    }
+    // Blending leaves partial alpha in the picture; a screenshot is opaque.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = std::string("cannot write ") + path + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace zg

@@ -1,0 +1,124 @@
+// The home scene at full strength: level 10 (a cap of 101 zombies), all six
+// soldier types unlocked, simulated headless. game_s_per_s is game seconds per
+// wall second. After the timed part, a burst of shots with warm pools counts
+// every operator new in the process: shots, allocs and allocs_per_shot.
+
+#include "Scripts/Game/Common/BattlePool.h"
+#include "Scripts/Game/Common/TempPools.h"
+#include "Scripts/Game/Guard/GuardZombieCreate.h"
+#include "Scripts/GameComponents.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/MonoBehaviour.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<int64_t> g_allocations{0};
+
+} // namespace
+
+// The replaced pair is malloc and free underneath; GCC cannot see that they match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Counts the activations of the pooled bullet it is put on: one per shot.
+class ShotCounter final : public zg::MonoBehaviour {
+public:
+    static inline int64_t shots = 0;
+    void OnEnable() override { ++shots; }
+};
+
+struct GuardWorld {
+    GuardWorld() {
+        // The store sits in memory when it can: a disk's sync latency (BM_PrefsSetInt
+        // measures it) would hide the simulation's own cost, which is what this is for.
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "zguard-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        zg::PlayerPrefs::Open(dir);
+        zg::PlayerPrefs::SetInt("Level", 10);
+        for (int i = 0; i < 6; ++i)
+            zg::PlayerPrefs::SetInt("ItemLock" + std::to_string(i), 1);
+        zg::RegisterAllComponents();
+        zg::BattlePool::Clear();
+        engine = std::make_unique<zg::Engine>(zg::EngineConfig{ZG_ASSETS_DIR, 5});
+        std::string error;
+        if (!engine->LoadSceneNow("GameGuard", error)) std::abort();
+        backend = std::make_unique<zg::HeadlessBackend>(*engine);
+    }
+    ~GuardWorld() {
+        backend.reset();
+        engine.reset();
+        zg::PlayerPrefs::Close();
+        std::filesystem::remove_all(dir);
+    }
+    void Run(double seconds) { backend->RunSeconds(seconds); }
+
+    std::string dir;
+    std::unique_ptr<zg::Engine> engine;
+    std::unique_ptr<zg::HeadlessBackend> backend;
+};
+
+void BM_GuardScene(benchmark::State& state) {
+    GuardWorld world;
+    world.Run(60.0); // the zombies reach the cap and every pool is warm
+    zg::Transform* zombies = zg::GuardZombieCreate::Inst->GetZombies();
+    for (auto _ : state)
+        world.Run(1.0);
+    state.counters["game_s_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["zombies"] = zombies->childCount();
+
+    // The burst: no spawns and no kills (a zombie without a health bar cannot be
+    // hurt), so what remains is shots, hits and explosions.
+    zg::GuardZombieCreate::Inst->SetEnabled(false);
+    for (zg::Transform* z : zombies->children())
+        if (zg::Transform* bar = z->Find("HpBar")) zg::Destroy(&bar->gameObject());
+    world.Run(5.0);
+    for (zg::Transform* bullet : zg::TempPools::GetPool("Bullets")->children())
+        bullet->gameObject().AddComponent<ShotCounter>();
+    world.Run(5.0);
+    ShotCounter::shots = 0;
+    g_allocations = 0;
+    g_counting = true;
+    world.Run(10.0);
+    g_counting = false;
+    state.counters["shots"] = static_cast<double>(ShotCounter::shots);
+    state.counters["allocs"] = static_cast<double>(g_allocations.load());
+    state.counters["allocs_per_shot"] = ShotCounter::shots ? static_cast<double>(g_allocations.load()) /
+                                                                 static_cast<double>(ShotCounter::shots)
+                                                           : 0.0;
+}
+BENCHMARK(BM_GuardScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "Scripts/Game/Battle/BulletAI.h"
+
+#include "Scripts/Game/Battle/BulletData.h"
+#include "Scripts/Game/Battle/GameValue.h"
+#include "Scripts/Game/Common/BattlePool.h"
+#include "Scripts/Game/Common/TempPools.h"
+#include "Scripts/Game/Guard/GuardZombieAI.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
+
+#include <string>
+
+namespace zg {
+
+void BulletAI::OnEnable() {
+    _data = GetComponent<BulletData>();
+    // A bullet without its numbers cannot fly; it parks at its first step.
+    if (!_data) Debug::LogError("");
+    _time = Time::time() + (_data ? _data->BulletTime : 0.f);
+}
+
+void BulletAI::FixedUpdate() {
+    if (!_data || _time < Time::time()) {
+        BattlePool::Despawn(&gameObject());
+        return;
+    }
+    transform().Translate(Vector3(0, 0, _data->Speed * Time::deltaTime()));
+}
+
+void BulletAI::OnTriggerEnter(Collider& other) {
+    const std::string& name = other.gameObject().name;
+    if (name.find("zombie") != std::string::npos) {
+        GuardZombieAI* zombie = other.GetComponent<GuardZombieAI>();
+        if (!zombie) return;
+        zombie->Hit(*this);
+    } else if (name.find("people") != std::string::npos) {
+        // Road targets, the only other thing a bullet hurts, come with the level
+        // scene; until one carries its behaviour the contact is ignored.
+        return;
+    } else if (name.find("obstacle") == std::string::npos) {
+        return;
+    }
+    ShowBomb();
+    BattlePool::Despawn(&gameObject());
+}
+
+void BulletAI::Fire(const Vector3& shootPos) {
+    transform().LookAt(shootPos);
+}
+
+float BulletAI::GetAtk() const {
+    if (!_data) return 0.f;
+    return static_cast<float>(_data->Atk) + GameValue::GetSoldierAtk(_data->Index);
+}
+
+void BulletAI::Dispose() {
+    BattlePool::Despawn(&gameObject());
+}
+
+void BulletAI::ShowBomb() {
+    if (!_data || !_data->Bomb) {
+        Debug::LogError("");
+        return;
+    }
+    GameObject* bomb = BattlePool::Spawn(_data->Bomb);
+    if (!bomb) {
+        Debug::LogError("");
+        return;
+    }
+    bomb->transform().SetParent(TempPools::GetPool("Bombs"));
+    bomb->transform().SetPosition(transform().position());
+}
+
+} // namespace zg

@@ -1,0 +1,24 @@
+#include "Scripts/Game/Common/TempPools.h"
+
+#include "engine/GameObject.h"
+
+namespace zg {
+
+Transform* TempPools::GetRoot() {
+    if (!_root) _root = &GameObject::Create("TempPools")->transform();
+    return _root.Get();
+}
+
+Transform* TempPools::GetPool(std::string_view key) {
+    auto it = _pools.find(key);
+    if (it == _pools.end()) it = _pools.emplace(std::string(key), Ref<Transform>()).first;
+    // A group left behind by an earlier scene is made again in this one.
+    if (!it->second) {
+        GameObject* group = GameObject::Create(std::string(key));
+        group->transform().SetParent(GetRoot());
+        it->second = &group->transform();
+    }
+    return it->second.Get();
+}
+
+} // namespace zg

@@ -1,0 +1,70 @@
+#include "Scripts/Game/Guard/GuardZombieCreate.h"
+
+#include "Scripts/Game/Battle/GameValue.h"
+#include "Scripts/Game/Guard/GuardPrefabList.h"
+#include "Scripts/Game/Guard/GuardZombieAI.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Prefab.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+
+namespace zg {
+
+void GuardZombieCreate::Awake() {
+    Inst = this;
+}
+
+void GuardZombieCreate::Start() {
+    _bornPos = transform().Find("Born");
+    _zombiesParent = transform().Find("Zombies");
+    if (!_bornPos || !_zombiesParent) Debug::LogError("");
+    _time = Time::time();
+}
+
+void GuardZombieCreate::FixedUpdate() {
+    Transform* zombies = _zombiesParent.Get();
+    if (!zombies || !_bornPos) return;
+    const int32_t n = zombies->childCount();
+    if (n > 100) return;
+    if (n > 10 * GameValue::GetLevel()) return;
+    if (_time > Time::time()) return;
+    _time = Time::time() + Random::Range(CreateTime * 0.5f, CreateTime);
+    CreateZombie();
+    SetZombiesCount();
+}
+
+int32_t GuardZombieCreate::GetZombiesCount() {
+    return PlayerPrefs::GetInt("ZombiesCount", 2);
+}
+
+void GuardZombieCreate::SetZombiesCount() {
+    if (!_zombiesParent) return;
+    PlayerPrefs::SetInt("ZombiesCount", std::min(_zombiesParent->childCount(), 20));
+}
+
+void GuardZombieCreate::CreateZombie() {
+    GuardPrefabList* list = GuardPrefabList::Inst.Get();
+    Transform* born = _bornPos.Get();
+    if (!list || list->Zombies.empty() || !born || !_zombiesParent) {
+        Debug::LogError("");
+        return;
+    }
+    const int32_t pick = Random::Range(0, static_cast<int32_t>(list->Zombies.size()));
+    GameObject* zombie = Instantiate(list->Zombies[static_cast<size_t>(pick)]);
+    if (!zombie) {
+        Debug::LogError("");
+        return;
+    }
+    Transform& t = zombie->transform();
+    t.SetParent(_zombiesParent.Get());
+    const float s = born->localScale().x;
+    const Vector3 centre = born->position();
+    t.SetPosition(Vector3(centre.x + Random::Range(-s, s), t.position().y, centre.z));
+    zombie->AddComponent<GuardZombieAI>();
+}
+
+} // namespace zg

@@ -1,0 +1,43 @@
+#include "Scripts/Game/Guard/GuardZombieInit.h"
+
+#include "Scripts/Game/Guard/GuardPrefabList.h"
+#include "Scripts/Game/Guard/GuardZombieAI.h"
+#include "Scripts/Game/Guard/GuardZombieCreate.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefab.h"
+#include "engine/Random.h"
+
+namespace zg {
+
+void GuardZombieInit::Start() {
+    Transform* parent = transform().parent();
+    ZombieParent = parent ? parent->Find("Zombies") : nullptr;
+    const int32_t count = GuardZombieCreate::GetZombiesCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (Random::value() <= 0.5f) CreateZombie();
+}
+
+void GuardZombieInit::CreateZombie() {
+    GuardPrefabList* list = GuardPrefabList::Inst.Get();
+    if (!list || list->Zombies.empty() || !ZombieParent) {
+        Debug::LogError("");
+        return;
+    }
+    const int32_t pick = Random::Range(0, static_cast<int32_t>(list->Zombies.size()));
+    GameObject* zombie = Instantiate(list->Zombies[static_cast<size_t>(pick)]);
+    if (!zombie) {
+        Debug::LogError("");
+        return;
+    }
+    Transform& t = zombie->transform();
+    t.SetParent(ZombieParent.Get());
+    const Vector3 area = transform().localScale();
+    const float dx = Random::Range(-area.x, area.x);
+    const float dz = Random::Range(-area.z, area.z);
+    const Vector3 centre = transform().position();
+    t.SetPosition(Vector3(centre.x + dx, t.position().y, centre.z + dz));
+    zombie->AddComponent<GuardZombieAI>();
+}
+
+} // namespace zg

@@ -1,0 +1,335 @@
+// The window backend without a window: SDL's offscreen video driver gives a real
+// OpenGL context, so these tests read back the very pixels a player would see.
+
+#include "backends/sdl/SdlBackend.h"
+
+#include "Effects/BrightnessSaturationAndContrast.h"
+#include "Scripts/GameComponents.h"
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/AudioClip.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Rendering.h"
+#include "engine/Sprite.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Under the sanitizers: Mesa's driver keeps a few allocations of its one-time
+// start-up and is unloaded at exit, and its frames have no frame pointers, so
+// no suppression can name them. Leak checking stays on in the other programs;
+// the address checks stay on here.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace zg {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    static constexpr int W = 96, H = 128;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        RegisterAllComponents();
+        engine = std::make_unique<Engine>(EngineConfig{test::AssetsDir(), 3});
+        engine->NewScene("Test");
+    }
+    void TearDown() override {
+        backend.reset();
+        engine.reset();
+    }
+    void Open(bool visible = false, bool sound = false) {
+        SdlOptions o;
+        o.width = W, o.height = H, o.visible = visible, o.sound = sound;
+        std::string error;
+        backend = SdlBackend::Create(*engine, o, error);
+        ASSERT_TRUE(backend) << error;
+    }
+    GameObject* MakeCamera() {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        cam->transform().SetPosition({0, 0, -5});
+        Camera* c = cam->AddComponent<Camera>();
+        c->backgroundColor = {0.f, 0.f, 0.2f, 1.f};
+        return cam;
+    }
+    GameObject* MakeCube(Vector3 at, Color color) {
+        GameObject* cube = GameObject::Create("Cube");
+        cube->transform().SetPosition(at);
+        MeshRenderer* r = cube->AddComponent<MeshRenderer>();
+        r->material()->color = color;
+        return cube;
+    }
+    std::vector<uint8_t> Frame() {
+        backend->Step(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend->ReadPixels(rgba, w, h));
+        EXPECT_EQ(w, W);
+        EXPECT_EQ(h, H);
+        return rgba;
+    }
+    // x from the left, y from the top.
+    static Pixel At(const std::vector<uint8_t>& rgba, int x, int y) {
+        size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    BrightnessSaturationAndContrast* AddEffect(GameObject* camera, bool b, float bv, bool s, float sv, bool c,
+                                               float cv) {
+        // Fields before Awake, as a scene load sets them.
+        camera->SetActive(false);
+        auto* e = camera->AddComponent<BrightnessSaturationAndContrast>();
+        std::string error;
+        e->briSatConShader = static_cast<const Shader*>(
+            engine->assets().Load(AssetKind::Shader, "BrightnessSaturationAndContrast", error));
+        EXPECT_NE(e->briSatConShader, nullptr) << error;
+        e->useBrightness = b, e->brightness = bv;
+        e->useSaturation = s, e->saturation = sv;
+        e->useContrast = c, e->contrast = cv;
+        camera->SetActive(true);
+        return e;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_F(SdlBackendTest, ARedCubeIsRedAtTheCentreOverTheCameraBackground) {
+    Open();
+    MakeCamera();
+    MakeCube({0, 0, 0}, {1, 0, 0, 1});
+    std::vector<uint8_t> img = Frame();
+    Pixel centre = At(img, W / 2, H / 2);
+    EXPECT_GT(centre.r, 120);
+    EXPECT_LT(centre.g, 8);
+    EXPECT_LT(centre.b, 8);
+    Pixel corner = At(img, 1, 1);
+    EXPECT_EQ(corner.r, 0);
+    EXPECT_EQ(corner.g, 0);
+    EXPECT_NEAR(corner.b, 51, 1);
+}
+
+TEST_F(SdlBackendTest, SceneAxesLandWhereALeftHandedCameraSeesThem) {
+    Open();
+    MakeCamera();
+    // Right of the camera is +x, up is +y; a cube behind the camera is not drawn.
+    MakeCube({1.5f, 0, 0}, {0, 1, 0, 1});
+    MakeCube({0, 1.5f, 0}, {0, 0, 1, 1});
+    MakeCube({0, 0, -10}, {1, 1, 1, 1});
+    std::vector<uint8_t> img = Frame();
+    auto Where = [&](int channel) {
+        long sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                Pixel p = At(img, x, y);
+                int v[3] = {p.r, p.g, p.b};
+                if (v[channel] > 100 && v[(channel + 1) % 3] < 30 && v[(channel + 2) % 3] < 30)
+                    sx += x, sy += y, ++n;
+            }
+        return n ? std::pair<double, double>{double(sx) / double(n), double(sy) / double(n)}
+                 : std::pair<double, double>{-1, -1};
+    };
+    auto [gx, gy] = Where(1);
+    EXPECT_GT(gx, W * 0.6) << "+x is to the right";
+    EXPECT_NEAR(gy, H / 2.0, 3);
+    auto [bx, by] = Where(2);
+    EXPECT_NEAR(bx, W / 2.0, 3);
+    EXPECT_LT(by, H * 0.4) << "+y is up";
+    EXPECT_EQ(backend->instances(), 2) << "the cube behind the camera is culled";
+}
+
+TEST_F(SdlBackendTest, TheImageEffectChangesThePictureAsItsSwitchesSay) {
+    struct Case {
+        const char* what;
+        bool b;
+        float bv;
+        bool s;
+        float sv;
+        bool c;
+        float cv;
+    };
+    Open();
+    GameObject* camera = MakeCamera();
+    MakeCube({0, 0, 0}, {1, 0, 0, 1});
+    const std::vector<uint8_t> plain = Frame();
+    const Pixel red = At(plain, W / 2, H / 2);
+    for (const Case& k :
+         {Case{"grey", false, 1, true, 0, false, 1}, Case{"black", true, 0, false, 1, false, 1},
+          Case{"flat", false, 1, false, 1, true, 0}, Case{"unchanged", false, 0, false, 0, false, 0}}) {
+        BrightnessSaturationAndContrast* e = AddEffect(camera, k.b, k.bv, k.s, k.sv, k.c, k.cv);
+        const std::vector<uint8_t> img = Frame();
+        Pixel p = At(img, W / 2, H / 2);
+        const std::string what = k.what;
+        if (what == "grey") {
+            EXPECT_NEAR(p.r, p.g, 1);
+            EXPECT_NEAR(p.g, p.b, 1);
+            EXPECT_NEAR(p.r, 0.2125 * red.r, 2) << "the red's own luminance";
+        } else if (what == "black") {
+            EXPECT_EQ(p.r + p.g + p.b, 0);
+        } else if (what == "flat") {
+            // Contrast 0: every pixel is mid grey, the background too.
+            for (Pixel q : {p, At(img, 1, 1)}) {
+                EXPECT_NEAR(q.r, 128, 1);
+                EXPECT_NEAR(q.b, 128, 1);
+            }
+        } else {
+            EXPECT_TRUE(e->enabled());
+            EXPECT_TRUE(img == plain) << "every switch off: the picture passes through as it was";
+        }
+        Destroy(e);
+        backend->Step(1);
+    }
+}
+
+TEST_F(SdlBackendTest, IdleAndRunningSoldiersMoveDifferently) {
+    Open();
+    MakeCamera();
+    GameObject* soldier = MakeCube({0, -0.5f, -2}, {1, 1, 0, 1});
+    soldier->transform().SetLocalScale({0.6f, 1.6f, 0.6f});
+    Animator* a = soldier->AddComponent<Animator>();
+    a->states.resize(2);
+    a->states[0].when = "run", a->states[0].motion = AnimatorMotion::Run;
+    a->states[1].when = "", a->states[1].motion = AnimatorMotion::Idle;
+    // Top of the soldier's picture over a second: a runner bobs far more than an idler sways.
+    auto TopTravel = [&] {
+        int lo = H, hi = 0;
+        for (int f = 0; f < 60; ++f) {
+            std::vector<uint8_t> img = Frame();
+            for (int y = 0; y < H; ++y)
+                if (At(img, W / 2, y).r > 60 && At(img, W / 2, y).b < 30) {
+                    lo = std::min(lo, y), hi = std::max(hi, y);
+                    break;
+                }
+        }
+        return hi - lo;
+    };
+    int idle = TopTravel();
+    a->SetBool("run", true);
+    int run = TopTravel();
+    EXPECT_LE(idle, 2);
+    EXPECT_GE(run, 4);
+    EXPECT_GT(run, idle + 1);
+}
+
+TEST_F(SdlBackendTest, ChineseAndLatinTextIsDrawn) {
+    Open();
+    MakeCamera();
+    TextMesh* t = GameObject::Create("Label")->AddComponent<TextMesh>();
+    t->text = "金币 100";
+    t->fontSize = 64;
+    t->color = {1, 1, 1, 1};
+    LogCapture log;
+    std::vector<uint8_t> img = Frame();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    int bright = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            bright += At(img, x, y).r > 200;
+    EXPECT_GT(bright, 60) << "the glyphs cover some pixels";
+    EXPECT_LT(bright, W * H / 4) << "and not the whole picture";
+}
+
+TEST_F(SdlBackendTest, ASpriteIsATexturedQuadOfItsPixelSize) {
+    test::TestAssets assets;
+    // 100 pixels at 100 a unit: one unit square, red with a transparent right half.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_Rect right{50, 0, 50, 100};
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    assets.Write("sprites/Flag.png", "");
+    ASSERT_EQ(IMG_SavePNG(s, (assets.Dir() + "/sprites/Flag.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    engine.reset();
+    engine = std::make_unique<Engine>(EngineConfig{assets.Dir(), 3});
+    engine->NewScene("Test");
+    Open();
+    MakeCamera();
+    SpriteRenderer* r = GameObject::Create("Flag")->AddComponent<SpriteRenderer>();
+    std::string error;
+    r->sprite = static_cast<const Sprite*>(engine->assets().Load(AssetKind::Sprite, "Flag", error));
+    ASSERT_NE(r->sprite, nullptr) << error;
+    std::vector<uint8_t> img = Frame();
+    // About 22 pixels a unit at this distance: red left of the centre, background right of it.
+    EXPECT_GT(At(img, W / 2 - 6, H / 2).r, 200);
+    EXPECT_EQ(At(img, W / 2 + 6, H / 2).r, 0);
+    r->flipX = true;
+    img = Frame();
+    EXPECT_EQ(At(img, W / 2 - 6, H / 2).r, 0);
+    EXPECT_GT(At(img, W / 2 + 6, H / 2).r, 200);
+}
+
+TEST_F(SdlBackendTest, PointerEventsReachInputWithTheOriginAtTheBottomLeft) {
+    Open(true);
+    MakeCamera();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10, e.button.y = 20;
+    SDL_PushEvent(&e);
+    backend->Run(0.001);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), Vector2(10, H - 20));
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10, e.button.y = 20;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 4;
+    e.tfinger.x = 0.5f, e.tfinger.y = 0.25f;
+    SDL_PushEvent(&e);
+    backend->Run(0.001);
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "a finger holds the pointer";
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::mousePosition(), Vector2(W * 0.5f, H * 0.75f));
+
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    backend->Run(10);
+    EXPECT_TRUE(backend->quitRequested()) << "Escape quits";
+}
+
+TEST_F(SdlBackendTest, WithNoSoundDeviceTheDummyDriverPlaysAfterOneWarning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    Open(false, true);
+    int warnings = 0;
+    for (const LogCapture::Line& l : log.Lines())
+        warnings += l.level == LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    ASSERT_NE(AudioSource::device, nullptr);
+    AudioSource* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->clip = Resources::Load<AudioClip>("sounds/zombie_death");
+    ASSERT_NE(source->clip, nullptr);
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    for (const LogCapture::Line& l : log.Lines())
+        EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+} // namespace
+} // namespace zg

@@ -1,0 +1,86 @@
+// The command line's window options, run in-process with no display: a
+// screenshot is drawn by SDL's offscreen driver and written as a PNG.
+
+#include "Cli.h"
+
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zg {
+namespace {
+
+TEST(WindowCliTest, BadWindowOptionsAreRefusedWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--window", "540"}, "--window needs a size such as 540x960"},
+             {{"--window", "8x8"}, "--window needs a size such as 540x960"},
+             {{"--window", "540x96O"}, "--window needs a size such as 540x960"},
+             {{"--bench-frames", "0"}, "--bench-frames needs a number of frames"},
+             {{"--screenshot", "a.png", "--headless"},
+              "--screenshot draws pictures; it cannot be combined with --headless"},
+             {{"--screenshot", "a.png", "--bench-frames", "3"},
+              "use --screenshot or --bench-frames, not both"},
+         }) {
+        CliOptions o;
+        std::string error;
+        EXPECT_FALSE(Cli::Parse(c.args, o, error)) << c.args[0];
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+    CliOptions o;
+    std::string error;
+    ASSERT_TRUE(Cli::Parse({"--window", "720x1280", "--bench-frames", "5"}, o, error)) << error;
+    EXPECT_EQ(o.windowWidth, 720);
+    EXPECT_EQ(o.windowHeight, 1280);
+    EXPECT_EQ(o.benchFrames, 5);
+}
+
+TEST(WindowCliTest, AScreenshotNeedsNoDisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    test::TempDir dir;
+    const std::string png = dir.Path() + "/home.png";
+    std::ostringstream out, err;
+    Cli cli(out, err);
+    int rc = cli.Run({"--screenshot", png, "--seconds", "0.5", "--window", "120x200", "--seed", "1",
+                      "--data-dir", dir.Path(), "--assets", test::AssetsDir()},
+                     "zguard");
+    ASSERT_EQ(rc, 0) << err.str();
+    EXPECT_NE(out.str().find("screenshot " + png + " (120x200, offscreen)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(": 30 frames,"), std::string::npos) << "half a second as --headless counts it";
+    SDL_Surface* s = IMG_Load(png.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 120);
+    EXPECT_EQ(s->h, 200);
+    SDL_FreeSurface(s);
+}
+
+TEST(WindowCliTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    test::TempDir dir;
+    std::ostringstream out, err;
+    Cli cli(out, err);
+    ASSERT_EQ(
+        cli.Run({"--seconds", "0.1", "--data-dir", dir.Path(), "--assets", test::AssetsDir()}, "zguard"), 0)
+        << err.str();
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind("zguard: no display (", 0), 0u) << text;
+    EXPECT_NE(text.find("running headless\nzguard: GameGuard: 6 frames"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace zg
