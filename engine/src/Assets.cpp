@@ -47,10 +47,10 @@ const Prefab* Assets::LoadPrefab(const std::string& name, std::string& error) {
         return nullptr;
     }
     _loading.push_back(name);
-    std::unique_ptr<detail::ObjectSpec> spec = detail::SceneLoader::ReadPrefab(*this, name, error);
+    std::unique_ptr<detail::ObjectDesc> desc = detail::SceneLoader::ReadPrefab(*this, name, error);
     _loading.pop_back();
-    if (!spec) return nullptr;
-    auto prefab = std::make_unique<Prefab>(name, std::move(spec));
+    if (!desc) return nullptr;
+    auto prefab = std::make_unique<Prefab>(name, std::move(desc));
     const Prefab* raw = prefab.get();
     _prefabs[name] = std::move(prefab);
     return raw;

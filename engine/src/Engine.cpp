@@ -72,11 +72,11 @@ void Engine::NewScene(const std::string& name) {
 }
 
 bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
-    std::unique_ptr<detail::SceneSpec> spec = detail::SceneLoader::ReadScene(*_assets, name, error);
-    if (!spec) return false;
+    std::unique_ptr<detail::SceneDesc> desc = detail::SceneLoader::ReadScene(*_assets, name, error);
+    if (!desc) return false;
     UnloadScene(*_active);
     _active = std::make_unique<Scene>(name);
-    std::vector<GameObject*> roots = detail::SceneLoader::Build(*spec, *_active);
+    std::vector<GameObject*> roots = detail::SceneLoader::Build(*desc, *_active);
     // Every Awake and OnEnable of the scene runs before any Start.
     for (GameObject* root : roots) Awaken(*root);
     return true;

@@ -8,7 +8,7 @@
 
 namespace zg {
 
-Prefab::Prefab(std::string name, std::unique_ptr<detail::ObjectSpec> root)
+Prefab::Prefab(std::string name, std::unique_ptr<detail::ObjectDesc> root)
     : _name(std::move(name)), _root(std::move(root)) {}
 
 Prefab::~Prefab() = default;

@@ -17,16 +17,16 @@ namespace zg::detail {
 
 using nlohmann::json;
 
-// ---- specs
+// ---- descriptions
 
-const ObjectSpec* ObjectSpec::Find(const std::string& path) const {
-    const ObjectSpec* s = this;
+const ObjectDesc* ObjectDesc::Find(const std::string& path) const {
+    const ObjectDesc* s = this;
     size_t start = 0;
     while (start < path.size()) {
         size_t slash = path.find('/', start);
         std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        const ObjectSpec* next = nullptr;
-        for (const std::unique_ptr<ObjectSpec>& c : s->children)
+        const ObjectDesc* next = nullptr;
+        for (const std::unique_ptr<ObjectDesc>& c : s->children)
             if (c->name == step) {
                 next = c.get();
                 break;
@@ -41,8 +41,8 @@ const ObjectSpec* ObjectSpec::Find(const std::string& path) const {
 
 namespace {
 
-std::unique_ptr<ObjectSpec> CloneInto(const ObjectSpec& src, std::map<const ObjectSpec*, const ObjectSpec*>& map) {
-    auto c = std::make_unique<ObjectSpec>();
+std::unique_ptr<ObjectDesc> CloneInto(const ObjectDesc& src, std::map<const ObjectDesc*, const ObjectDesc*>& map) {
+    auto c = std::make_unique<ObjectDesc>();
     c->name = src.name;
     c->tag = src.tag;
     c->layer = src.layer;
@@ -54,24 +54,24 @@ std::unique_ptr<ObjectSpec> CloneInto(const ObjectSpec& src, std::map<const Obje
     c->prefab = src.prefab;
     c->sceneRoot = src.sceneRoot;
     map[&src] = c.get();
-    for (const std::unique_ptr<ObjectSpec>& child : src.children) c->children.push_back(CloneInto(*child, map));
+    for (const std::unique_ptr<ObjectDesc>& child : src.children) c->children.push_back(CloneInto(*child, map));
     return c;
 }
 
-void Remap(ObjectSpec& s, const std::map<const ObjectSpec*, const ObjectSpec*>& map) {
-    for (ComponentSpec& c : s.components)
-        for (FieldSpec& f : c.fields) {
+void Remap(ObjectDesc& s, const std::map<const ObjectDesc*, const ObjectDesc*>& map) {
+    for (ComponentDesc& c : s.components)
+        for (FieldDesc& f : c.fields) {
             auto it = map.find(f.scope);
             if (it != map.end()) f.scope = it->second;
         }
-    for (std::unique_ptr<ObjectSpec>& child : s.children) Remap(*child, map);
+    for (std::unique_ptr<ObjectDesc>& child : s.children) Remap(*child, map);
 }
 
 } // namespace
 
-void ObjectSpec::CopyTo(ObjectSpec& dst) const {
-    std::map<const ObjectSpec*, const ObjectSpec*> map;
-    std::unique_ptr<ObjectSpec> c = CloneInto(*this, map);
+void ObjectDesc::CopyTo(ObjectDesc& dst) const {
+    std::map<const ObjectDesc*, const ObjectDesc*> map;
+    std::unique_ptr<ObjectDesc> c = CloneInto(*this, map);
     // The copy's root moves into dst, so what pointed at it must point at dst.
     for (auto& [from, to] : map)
         if (to == c.get()) to = &dst;
@@ -86,8 +86,8 @@ namespace {
 // Where a value is read into; during checking there is no object yet.
 struct ReadContext {
     Assets& assets;
-    const ObjectSpec* scope = nullptr;
-    const std::map<const ObjectSpec*, GameObject*>* built = nullptr;
+    const ObjectDesc* scope = nullptr;
+    const std::map<const ObjectDesc*, GameObject*>* built = nullptr;
 };
 
 std::string Describe(const json& v) {
@@ -135,13 +135,13 @@ bool ReadColor(const json& v, Color& c, std::string& err) {
     return true;
 }
 
-const ObjectSpec* ResolvePath(const ReadContext& ctx, const json& v, std::string& err) {
+const ObjectDesc* ResolvePath(const ReadContext& ctx, const json& v, std::string& err) {
     if (!v.is_string()) {
         Expect(false, "an object path string", v, err);
         return nullptr;
     }
     std::string path = v.get<std::string>();
-    const ObjectSpec* target = ctx.scope->Find(path);
+    const ObjectDesc* target = ctx.scope->Find(path);
     if (!target || (target->sceneRoot)) {
         err = "no object at path \"" + path + "\"";
         return nullptr;
@@ -240,14 +240,14 @@ bool ReadValue(const TypeDesc& t, const json& v, void* addr, ReadContext& ctx, s
     case FieldKind::Object:
     case FieldKind::ComponentRef: {
         if (v.is_null()) return true;
-        const ObjectSpec* target = ResolvePath(ctx, v, err);
+        const ObjectDesc* target = ResolvePath(ctx, v, err);
         if (!target) return false;
         if (t.kind == FieldKind::ComponentRef) {
             bool found = false;
             if (!ctx.built) {
                 Transform probe;
                 found = t.accepts(&probe);
-                for (const ComponentSpec& c : target->components) {
+                for (const ComponentDesc& c : target->components) {
                     if (found) break;
                     std::unique_ptr<Component> p = c.type->makeComponent();
                     found = t.accepts(p.get());
@@ -359,15 +359,15 @@ public:
         return true;
     }
 
-    // Reads one object (and its children) into spec; scope is the file's root spec.
-    bool ReadObject(const json& j, ObjectSpec& spec, const std::string& path, const ObjectSpec* scope,
-                    std::vector<std::pair<ObjectSpec*, const json*>>& pendingFields) {
+    // Reads one object (and its children) into desc; scope is the file's root desc.
+    bool ReadObject(const json& j, ObjectDesc& desc, const std::string& path, const ObjectDesc* scope,
+                    std::vector<std::pair<ObjectDesc*, const json*>>& pendingFields) {
         if (!j.is_object()) return Fail(path, "expected an object, got " + Describe(j));
-        if (j.contains("prefab")) return ReadInstance(j, spec, path, scope, pendingFields);
+        if (j.contains("prefab")) return ReadInstance(j, desc, path, scope, pendingFields);
         static const char* keys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
                                      "children"};
         if (!CheckKeys(j, path, keys, std::size(keys))) return false;
-        if (!ReadHeader(j, spec, path)) return false;
+        if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {
             const json& comps = j["components"];
             if (!comps.is_array()) return Fail(path, "components: expected an array");
@@ -377,36 +377,36 @@ public:
                 std::string type = c["type"].get<std::string>();
                 const TypeEntry* entry = ComponentRegistry::Instance().Find(type);
                 if (!entry || !entry->isComponent) return Fail(path, "unknown component \"" + type + "\"");
-                spec.components.push_back(ComponentSpec{entry, {}});
+                desc.components.push_back(ComponentDesc{entry, {}});
             }
-            pendingFields.emplace_back(&spec, &comps);
+            pendingFields.emplace_back(&desc, &comps);
         }
         if (j.contains("children")) {
             const json& kids = j["children"];
             if (!kids.is_array()) return Fail(path, "children: expected an array");
             for (const json& k : kids) {
-                auto child = std::make_unique<ObjectSpec>();
+                auto child = std::make_unique<ObjectDesc>();
                 std::string name = k.is_object() && k.contains("name") && k["name"].is_string()
                                        ? k["name"].get<std::string>()
                                        : "?";
                 if (!ReadObject(k, *child, Join(path, name), scope, pendingFields)) return false;
-                spec.children.push_back(std::move(child));
+                desc.children.push_back(std::move(child));
             }
         }
         return true;
     }
 
     // Fields are read after the whole file is known, so paths can point anywhere in it.
-    bool ReadFields(ObjectSpec& spec, const json& comps, const std::string& path, const ObjectSpec* scope) {
-        size_t index = spec.components.size() - comps.size();
+    bool ReadFields(ObjectDesc& desc, const json& comps, const std::string& path, const ObjectDesc* scope) {
+        size_t index = desc.components.size() - comps.size();
         for (const json& c : comps) {
-            ComponentSpec& cs = spec.components[index++];
+            ComponentDesc& cs = desc.components[index++];
             if (!ReadComponentFields(c, cs, path, scope)) return false;
         }
         return true;
     }
 
-    bool ReadComponentFields(const json& c, ComponentSpec& cs, const std::string& path, const ObjectSpec* scope) {
+    bool ReadComponentFields(const json& c, ComponentDesc& cs, const std::string& path, const ObjectDesc* scope) {
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
             const FieldInfo* f = cs.type->FindField(it.key());
@@ -417,23 +417,23 @@ public:
                 return Fail(path, cs.type->name + "." + it.key() + ": " + err);
             // A later value for the same field (an override) replaces the earlier one.
             bool replaced = false;
-            for (FieldSpec& fs : cs.fields)
+            for (FieldDesc& fs : cs.fields)
                 if (fs.field == f) {
-                    fs = FieldSpec{f, it.value(), scope};
+                    fs = FieldDesc{f, it.value(), scope};
                     replaced = true;
                 }
-            if (!replaced) cs.fields.push_back(FieldSpec{f, it.value(), scope});
+            if (!replaced) cs.fields.push_back(FieldDesc{f, it.value(), scope});
         }
         return true;
     }
 
-    bool ReadAll(const json& j, ObjectSpec& spec, const std::string& path, const ObjectSpec* scope) {
-        std::vector<std::pair<ObjectSpec*, const json*>> pending;
-        if (!ReadObject(j, spec, path, scope, pending)) return false;
+    bool ReadAll(const json& j, ObjectDesc& desc, const std::string& path, const ObjectDesc* scope) {
+        std::vector<std::pair<ObjectDesc*, const json*>> pending;
+        if (!ReadObject(j, desc, path, scope, pending)) return false;
         return ResolvePending(pending, scope);
     }
 
-    bool ResolvePending(std::vector<std::pair<ObjectSpec*, const json*>>& pending, const ObjectSpec* scope) {
+    bool ResolvePending(std::vector<std::pair<ObjectDesc*, const json*>>& pending, const ObjectDesc* scope) {
         for (auto& [s, comps] : pending)
             if (!ReadFields(*s, *comps, PathOf(scope, s), scope)) return false;
         for (auto& [s, j] : _overrides)
@@ -441,7 +441,7 @@ public:
         return true;
     }
 
-    std::string PathOf(const ObjectSpec* root, const ObjectSpec* target) {
+    std::string PathOf(const ObjectDesc* root, const ObjectDesc* target) {
         std::string result;
         if (Walk(root, target, "", result)) return result.empty() ? root->name : result;
         return target->name;
@@ -450,12 +450,12 @@ public:
 private:
     static std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
 
-    bool Walk(const ObjectSpec* at, const ObjectSpec* target, const std::string& path, std::string& out) {
+    bool Walk(const ObjectDesc* at, const ObjectDesc* target, const std::string& path, std::string& out) {
         if (at == target) {
             out = path;
             return true;
         }
-        for (const std::unique_ptr<ObjectSpec>& c : at->children)
+        for (const std::unique_ptr<ObjectDesc>& c : at->children)
             if (Walk(c.get(), target, Join(path, c->name), out)) return true;
         return false;
     }
@@ -469,47 +469,47 @@ private:
         return true;
     }
 
-    bool ReadHeader(const json& j, ObjectSpec& spec, const std::string& path) {
+    bool ReadHeader(const json& j, ObjectDesc& desc, const std::string& path) {
         std::string err;
         if (j.contains("name")) {
             if (!j["name"].is_string()) return Fail(path, "name: expected a string");
-            spec.name = j["name"].get<std::string>();
-        } else if (spec.name.empty()) {
-            spec.name = "GameObject";
+            desc.name = j["name"].get<std::string>();
+        } else if (desc.name.empty()) {
+            desc.name = "GameObject";
         }
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return Fail(path, "tag: expected a string");
-            spec.tag = j["tag"].get<std::string>();
-            if (!Project::Current().HasTag(spec.tag)) return Fail(path, "tag: unknown tag \"" + spec.tag + "\"");
+            desc.tag = j["tag"].get<std::string>();
+            if (!Project::Current().HasTag(desc.tag)) return Fail(path, "tag: unknown tag \"" + desc.tag + "\"");
         }
         if (j.contains("layer")) {
             if (!j["layer"].is_string()) return Fail(path, "layer: expected a layer name");
-            spec.layer = Project::Current().LayerIndex(j["layer"].get<std::string>());
-            if (spec.layer < 0) return Fail(path, "layer: unknown layer \"" + j["layer"].get<std::string>() + "\"");
+            desc.layer = Project::Current().LayerIndex(j["layer"].get<std::string>());
+            if (desc.layer < 0) return Fail(path, "layer: unknown layer \"" + j["layer"].get<std::string>() + "\"");
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return Fail(path, "active: expected true or false");
-            spec.active = j["active"].get<bool>();
+            desc.active = j["active"].get<bool>();
         }
         float f[3];
         if (j.contains("position")) {
             if (!ReadFloats(j["position"], f, 3, 3, "[x, y, z]", err)) return Fail(path, "position: " + err);
-            spec.position = Vector3(f[0], f[1], f[2]);
+            desc.position = Vector3(f[0], f[1], f[2]);
         }
         if (j.contains("rotation")) {
             if (!ReadFloats(j["rotation"], f, 3, 3, "Euler angles [x, y, z] in degrees", err))
                 return Fail(path, "rotation: " + err);
-            spec.rotation = Math::Euler(Vector3(f[0], f[1], f[2]));
+            desc.rotation = Math::Euler(Vector3(f[0], f[1], f[2]));
         }
         if (j.contains("scale")) {
             if (!ReadFloats(j["scale"], f, 3, 3, "[x, y, z]", err)) return Fail(path, "scale: " + err);
-            spec.scale = Vector3(f[0], f[1], f[2]);
+            desc.scale = Vector3(f[0], f[1], f[2]);
         }
         return true;
     }
 
-    bool ReadInstance(const json& j, ObjectSpec& spec, const std::string& path, const ObjectSpec*,
-                      std::vector<std::pair<ObjectSpec*, const json*>>&) {
+    bool ReadInstance(const json& j, ObjectDesc& desc, const std::string& path, const ObjectDesc*,
+                      std::vector<std::pair<ObjectDesc*, const json*>>&) {
         static const char* keys[] = {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                      "components"};
         if (!CheckKeys(j, path, keys, std::size(keys))) return false;
@@ -517,9 +517,9 @@ private:
         std::string err;
         const Prefab* prefab = _assets.LoadPrefab(j["prefab"].get<std::string>(), err);
         if (!prefab) return Fail(path, "prefab: " + err);
-        prefab->root().CopyTo(spec);
-        spec.prefab = prefab;
-        if (!ReadHeader(j, spec, path)) return false;
+        prefab->root().CopyTo(desc);
+        desc.prefab = prefab;
+        if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {
             const json& comps = j["components"];
             if (!comps.is_array()) return Fail(path, "components: expected an array");
@@ -530,24 +530,24 @@ private:
                 if (!entry || !entry->isComponent)
                     return Fail(path, "unknown component \"" + c["type"].get<std::string>() + "\"");
             }
-            _overrides.emplace_back(&spec, &comps);
+            _overrides.emplace_back(&desc, &comps);
         }
         return true;
     }
 
     // Instance overrides: fields of a component the prefab has, or a component it lacks.
-    bool ApplyOverrides(ObjectSpec& spec, const json& comps, const std::string& path, const ObjectSpec* scope) {
+    bool ApplyOverrides(ObjectDesc& desc, const json& comps, const std::string& path, const ObjectDesc* scope) {
         for (const json& c : comps) {
             const TypeEntry* entry = ComponentRegistry::Instance().Find(c["type"].get<std::string>());
-            ComponentSpec* target = nullptr;
-            for (ComponentSpec& cs : spec.components)
+            ComponentDesc* target = nullptr;
+            for (ComponentDesc& cs : desc.components)
                 if (cs.type == entry) {
                     target = &cs;
                     break;
                 }
             if (!target) {
-                spec.components.push_back(ComponentSpec{entry, {}});
-                target = &spec.components.back();
+                desc.components.push_back(ComponentDesc{entry, {}});
+                target = &desc.components.back();
             }
             if (!ReadComponentFields(c, *target, path, scope)) return false;
         }
@@ -557,12 +557,12 @@ private:
     Assets& _assets;
     std::string _file;
     std::string _error;
-    std::vector<std::pair<ObjectSpec*, const json*>> _overrides;
+    std::vector<std::pair<ObjectDesc*, const json*>> _overrides;
 };
 
 } // namespace
 
-std::unique_ptr<SceneSpec> SceneLoader::ReadScene(Assets& assets, const std::string& name, std::string& error) {
+std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::string& name, std::string& error) {
     if (!Assets::SafeName(name)) {
         error = "scene name \"" + name + "\" is not a name inside the assets folder";
         return nullptr;
@@ -573,40 +573,40 @@ std::unique_ptr<SceneSpec> SceneLoader::ReadScene(Assets& assets, const std::str
         error = reader.error();
         return nullptr;
     }
-    auto spec = std::make_unique<SceneSpec>();
-    spec->name = name;
-    spec->root = std::make_unique<ObjectSpec>();
-    spec->root->sceneRoot = true;
+    auto desc = std::make_unique<SceneDesc>();
+    desc->name = name;
+    desc->root = std::make_unique<ObjectDesc>();
+    desc->root->sceneRoot = true;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
         reader.Fail("", "expected an object with an \"objects\" array");
         error = reader.error();
         return nullptr;
     }
-    std::vector<std::pair<ObjectSpec*, const json*>> pending;
+    std::vector<std::pair<ObjectDesc*, const json*>> pending;
     for (const json& o : j["objects"]) {
-        auto child = std::make_unique<ObjectSpec>();
+        auto child = std::make_unique<ObjectDesc>();
         std::string n = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
-        if (!reader.ReadObject(o, *child, n, spec->root.get(), pending)) {
+        if (!reader.ReadObject(o, *child, n, desc->root.get(), pending)) {
             error = reader.error();
             return nullptr;
         }
-        spec->root->children.push_back(std::move(child));
+        desc->root->children.push_back(std::move(child));
     }
-    if (!reader.ResolvePending(pending, spec->root.get())) {
+    if (!reader.ResolvePending(pending, desc->root.get())) {
         error = reader.error();
         return nullptr;
     }
-    return spec;
+    return desc;
 }
 
-std::unique_ptr<ObjectSpec> SceneLoader::ReadPrefab(Assets& assets, const std::string& name, std::string& error) {
+std::unique_ptr<ObjectDesc> SceneLoader::ReadPrefab(Assets& assets, const std::string& name, std::string& error) {
     FileReader reader(assets, assets.PathOf("prefabs", name, ".json"));
     json j;
     if (!reader.Parse(j)) {
         error = reader.error();
         return nullptr;
     }
-    auto root = std::make_unique<ObjectSpec>();
+    auto root = std::make_unique<ObjectDesc>();
     root->name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
     if (!reader.ReadAll(j, *root, "", root.get())) {
         error = reader.error();
@@ -641,43 +641,43 @@ public:
 namespace zg::detail {
 namespace {
 
-GameObject* BuildTree(const ObjectSpec& spec, Scene& scene, Transform* parent,
-                      std::map<const ObjectSpec*, GameObject*>& built, std::vector<GameObject*>& all) {
-    GameObject* obj = LoaderAccess::NewObject(spec.name, scene);
-    obj->tag = spec.tag;
-    obj->SetLayer(spec.layer);
-    obj->SetActive(spec.active);
-    LoaderAccess::SetPrefab(*obj, spec.prefab);
+GameObject* BuildTree(const ObjectDesc& desc, Scene& scene, Transform* parent,
+                      std::map<const ObjectDesc*, GameObject*>& built, std::vector<GameObject*>& all) {
+    GameObject* obj = LoaderAccess::NewObject(desc.name, scene);
+    obj->tag = desc.tag;
+    obj->SetLayer(desc.layer);
+    obj->SetActive(desc.active);
+    LoaderAccess::SetPrefab(*obj, desc.prefab);
     Transform& t = obj->transform();
     if (parent) t.SetParent(parent, false);
-    t.SetLocalPosition(spec.position);
-    t.SetLocalRotation(spec.rotation);
-    t.SetLocalScale(spec.scale);
-    built[&spec] = obj;
+    t.SetLocalPosition(desc.position);
+    t.SetLocalRotation(desc.rotation);
+    t.SetLocalScale(desc.scale);
+    built[&desc] = obj;
     all.push_back(obj);
-    for (const ComponentSpec& c : spec.components) LoaderAccess::Attach(*obj, c.type->makeComponent());
-    for (const std::unique_ptr<ObjectSpec>& child : spec.children) BuildTree(*child, scene, &t, built, all);
+    for (const ComponentDesc& c : desc.components) LoaderAccess::Attach(*obj, c.type->makeComponent());
+    for (const std::unique_ptr<ObjectDesc>& child : desc.children) BuildTree(*child, scene, &t, built, all);
     return obj;
 }
 
-void ApplyFields(const ObjectSpec& spec, const std::map<const ObjectSpec*, GameObject*>& built, Assets& assets) {
-    GameObject* obj = built.at(&spec);
-    // Components were attached in spec order after the Transform.
-    for (size_t i = 0; i < spec.components.size(); ++i) {
+void ApplyFields(const ObjectDesc& desc, const std::map<const ObjectDesc*, GameObject*>& built, Assets& assets) {
+    GameObject* obj = built.at(&desc);
+    // Components were attached in desc order after the Transform.
+    for (size_t i = 0; i < desc.components.size(); ++i) {
         Component* c = obj->components()[i + 1].get();
-        for (const FieldSpec& f : spec.components[i].fields) {
+        for (const FieldDesc& f : desc.components[i].fields) {
             ReadContext ctx{assets, f.scope, &built};
             std::string err;
             ReadValue(*f.field->type, f.value, f.field->address(c), ctx, err);
         }
     }
-    for (const std::unique_ptr<ObjectSpec>& child : spec.children) ApplyFields(*child, built, assets);
+    for (const std::unique_ptr<ObjectDesc>& child : desc.children) ApplyFields(*child, built, assets);
 }
 
 } // namespace
 
-GameObject* SceneLoader::Build(const ObjectSpec& root, Scene& scene, Transform* parent) {
-    std::map<const ObjectSpec*, GameObject*> built;
+GameObject* SceneLoader::Build(const ObjectDesc& root, Scene& scene, Transform* parent) {
+    std::map<const ObjectDesc*, GameObject*> built;
     std::vector<GameObject*> all;
     GameObject* obj = BuildTree(root, scene, parent, built, all);
     ApplyFields(root, built, Engine::Get().assets());
@@ -685,13 +685,13 @@ GameObject* SceneLoader::Build(const ObjectSpec& root, Scene& scene, Transform* 
     return obj;
 }
 
-std::vector<GameObject*> SceneLoader::Build(const SceneSpec& spec, Scene& scene) {
-    std::map<const ObjectSpec*, GameObject*> built;
+std::vector<GameObject*> SceneLoader::Build(const SceneDesc& desc, Scene& scene) {
+    std::map<const ObjectDesc*, GameObject*> built;
     std::vector<GameObject*> all;
     std::vector<GameObject*> roots;
-    for (const std::unique_ptr<ObjectSpec>& child : spec.root->children)
+    for (const std::unique_ptr<ObjectDesc>& child : desc.root->children)
         roots.push_back(BuildTree(*child, scene, nullptr, built, all));
-    for (const std::unique_ptr<ObjectSpec>& child : spec.root->children)
+    for (const std::unique_ptr<ObjectDesc>& child : desc.root->children)
         ApplyFields(*child, built, Engine::Get().assets());
     for (GameObject* o : all) LoaderAccess::Finish(*o);
     return roots;

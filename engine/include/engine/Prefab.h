@@ -13,21 +13,21 @@ namespace zg {
 class GameObject;
 class Transform;
 namespace detail {
-struct ObjectSpec;
+struct ObjectDesc;
 }
 
 class Prefab {
 public:
-    Prefab(std::string name, std::unique_ptr<detail::ObjectSpec> root);
+    Prefab(std::string name, std::unique_ptr<detail::ObjectDesc> root);
     ~Prefab();
     const std::string& name() const { return _name; }
-    const detail::ObjectSpec& root() const { return *_root; }
+    const detail::ObjectDesc& root() const { return *_root; }
     Vector3 position() const;
     Quaternion rotation() const;
 
 private:
     std::string _name;
-    std::unique_ptr<detail::ObjectSpec> _root;
+    std::unique_ptr<detail::ObjectDesc> _root;
 };
 
 // A full copy of the prefab in the active scene, named "<name>(Clone)", awake and
