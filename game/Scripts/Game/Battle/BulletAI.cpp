@@ -60,17 +60,7 @@ void BulletAI::Dispose() {
 }
 
 void BulletAI::ShowBomb() {
-    if (!_data || !_data->Bomb) {
-        Debug::LogError("");
-        return;
-    }
-    GameObject* bomb = BattlePool::Spawn(_data->Bomb);
-    if (!bomb) {
-        Debug::LogError("");
-        return;
-    }
-    bomb->transform().SetParent(TempPools::GetPool("Bombs"));
-    bomb->transform().SetPosition(transform().position());
+    TempPools::SpawnInGroup(_data ? _data->Bomb : nullptr, "Bombs", transform().position());
 }
 
 } // namespace zg

@@ -1,6 +1,8 @@
 #include "Scripts/Game/Common/TempPools.h"
 
+#include "Scripts/Game/Common/BattlePool.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 
 namespace zg {
 
@@ -19,6 +21,22 @@ Transform* TempPools::GetPool(std::string_view key) {
         it->second = &group->transform();
     }
     return it->second.Get();
+}
+
+GameObject* TempPools::SpawnInGroup(const Prefab* templateObject, std::string_view group, const Vector3& position,
+                                    std::string_view missingMessage, std::string_view failedMessage) {
+    if (!templateObject) {
+        Debug::LogError(missingMessage);
+        return nullptr;
+    }
+    GameObject* copy = BattlePool::Spawn(templateObject);
+    if (!copy) {
+        Debug::LogError(failedMessage);
+        return nullptr;
+    }
+    copy->transform().SetParent(GetPool(group));
+    copy->transform().SetPosition(position);
+    return copy;
 }
 
 } // namespace zg

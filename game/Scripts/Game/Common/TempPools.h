@@ -5,6 +5,7 @@
 // go with their scene; both are made again on demand, so a caller always gets
 // a live parent.
 
+#include "engine/Math.h"
 #include "engine/Ref.h"
 
 #include <functional>
@@ -14,6 +15,8 @@
 
 namespace zg {
 
+class GameObject;
+class Prefab;
 class Transform;
 
 class TempPools {
@@ -21,6 +24,11 @@ public:
     static Transform* GetRoot();
     // The group named key, created under the root on first use.
     static Transform* GetPool(std::string_view key);
+    // The way every pooled effect appears: a copy of the template from its pool,
+    // under the group, at position. A missing template or a failed spawn logs the
+    // caller's message and gives null; the copy's own start-up has already run.
+    static GameObject* SpawnInGroup(const Prefab* templateObject, std::string_view group, const Vector3& position,
+                                    std::string_view missingMessage = "", std::string_view failedMessage = "");
 
 private:
     static inline Ref<Transform> _root;

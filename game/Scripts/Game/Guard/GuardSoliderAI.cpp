@@ -115,18 +115,9 @@ const Prefab* GuardSoliderAI::GetFireFx() {
 
 void GuardSoliderAI::Cast(const Prefab* bullet, Transform* firePosition) {
     if (!ShootPosition) return;
-    if (!bullet) {
-        Debug::LogError("prefab null");
-        return;
-    }
-    GameObject* copy = BattlePool::Spawn(bullet);
-    if (!copy) {
-        Debug::LogError("go null");
-        return;
-    }
+    GameObject* copy = TempPools::SpawnInGroup(bullet, "Bullets", firePosition->position(), "prefab null", "go null");
+    if (!copy) return;
     Transform& t = copy->transform();
-    t.SetParent(TempPools::GetPool("Bullets"));
-    t.SetPosition(firePosition->position());
     BulletAI* ai = copy->GetComponent<BulletAI>();
     if (!ai) ai = copy->AddComponent<BulletAI>();
     // Level flight: the target's ground position at the muzzle's height.
@@ -140,18 +131,8 @@ void GuardSoliderAI::Cast(const Prefab* bullet, Transform* firePosition) {
 }
 
 void GuardSoliderAI::ShowFireFx(Transform* firePosition) {
-    const Prefab* fx = GetFireFx();
-    if (!fx) {
-        Debug::LogError("");
-        return;
-    }
-    GameObject* copy = BattlePool::Spawn(fx);
-    if (!copy) {
-        Debug::LogError("");
-        return;
-    }
-    copy->transform().SetParent(TempPools::GetPool("Fires"));
-    copy->transform().SetPosition(firePosition->position());
+    GameObject* copy = TempPools::SpawnInGroup(GetFireFx(), "Fires", firePosition->position());
+    if (!copy) return;
     if (FireFx* flash = copy->GetComponent<FireFx>()) flash->Target = firePosition;
 }
 

@@ -72,18 +72,7 @@ const Prefab* GuardZombieAI::GetZombieDeadFx() {
 }
 
 void GuardZombieAI::ShowDeadFx() {
-    const Prefab* fx = GetZombieDeadFx();
-    if (!fx) {
-        Debug::LogError("");
-        return;
-    }
-    GameObject* copy = BattlePool::Spawn(fx);
-    if (!copy) {
-        Debug::LogError("");
-        return;
-    }
-    copy->transform().SetParent(TempPools::GetPool("ZombieDeads"));
-    copy->transform().SetPosition(transform().position());
+    TempPools::SpawnInGroup(GetZombieDeadFx(), "ZombieDeads", transform().position());
 }
 
 } // namespace zg
