@@ -572,27 +572,38 @@ void PhysicsWorld::FindTouching() {
             _stripped[_stripFill[static_cast<size_t>(s)]++] = p;
 
     _touching.clear();
+    const auto consider = [&](const Proxy& p, const Proxy& q, int s) {
+        if (q.min1 > p.max1 || q.max1 < p.min1 || q.min2 > p.max2 || q.max2 < p.min2) return;
+        if (!((_layerCollides[p.info & 31u] >> (q.info & 31u)) & 1u)) return;
+        // Two wide colliders meet in several strips: count them in the one holding both their starts.
+        if ((p.info & q.info & WideBit) && stripOf(std::max(p.min1, q.min1)) != s) return;
+        const Entry& a = _colliders[p.entry];
+        const Entry& b = _colliders[q.entry];
+        const float tolerance = (p.info | q.info) & TriggerBit ? 0.f : Physics::ContactOffset;
+        if (a.object == b.object || !detail::ShapesTouch(a.world, b.world, tolerance)) return;
+        if (a.id < b.id)
+            _touching.push_back(Touch{(uint64_t{a.id} << 32) | b.id, p.entry, q.entry});
+        else
+            _touching.push_back(Touch{(uint64_t{b.id} << 32) | a.id, q.entry, p.entry});
+    };
     for (int s = 0; s < strips; ++s) {
         const Proxy* ps = _stripped.data() + _stripStart[static_cast<size_t>(s)];
         const size_t count = _stripStart[static_cast<size_t>(s) + 1] - _stripStart[static_cast<size_t>(s)];
+        // A pair needs a body on one side. A collider with a body sweeps every
+        // later collider; one without sweeps only the later ones with a body, so
+        // a crowd of body-less colliders never meets itself.
+        _withBody.clear();
+        for (size_t i = 0; i < count; ++i)
+            if (ps[i].info & BodyBit) _withBody.push_back(static_cast<uint32_t>(i));
+        size_t nextBody = 0;
         for (size_t i = 0; i < count; ++i) {
             const Proxy& p = ps[i];
-            const uint32_t collides = _layerCollides[p.info & 31u];
-            for (size_t j = i + 1; j < count && ps[j].min0 <= p.max0; ++j) {
-                const Proxy& q = ps[j];
-                if (q.min1 > p.max1 || q.max1 < p.min1 || q.min2 > p.max2 || q.max2 < p.min2) continue;
-                if (((p.info | q.info) & BodyBit) == 0) continue;
-                if (!((collides >> (q.info & 31u)) & 1u)) continue;
-                // Two wide colliders meet in several strips: count them in the one holding both their starts.
-                if ((p.info & q.info & WideBit) && stripOf(std::max(p.min1, q.min1)) != s) continue;
-                const Entry& a = _colliders[p.entry];
-                const Entry& b = _colliders[q.entry];
-                const float tolerance = (p.info | q.info) & TriggerBit ? 0.f : Physics::ContactOffset;
-                if (a.object == b.object || !detail::ShapesTouch(a.world, b.world, tolerance)) continue;
-                if (a.id < b.id)
-                    _touching.push_back(Touch{(uint64_t{a.id} << 32) | b.id, p.entry, q.entry});
-                else
-                    _touching.push_back(Touch{(uint64_t{b.id} << 32) | a.id, q.entry, p.entry});
+            while (nextBody < _withBody.size() && _withBody[nextBody] <= i) ++nextBody;
+            if (p.info & BodyBit) {
+                for (size_t j = i + 1; j < count && ps[j].min0 <= p.max0; ++j) consider(p, ps[j], s);
+            } else {
+                for (size_t k = nextBody; k < _withBody.size() && ps[_withBody[k]].min0 <= p.max0; ++k)
+                    consider(p, ps[_withBody[k]], s);
             }
         }
     }

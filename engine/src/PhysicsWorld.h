@@ -158,6 +158,7 @@ private:
     std::vector<Proxy> _proxies;
     std::vector<Proxy> _stripped; // the proxies strip by strip
     std::vector<uint32_t> _stripStart, _stripFill;
+    std::vector<uint32_t> _withBody; // one strip's colliders with a body, by sweep position
     std::vector<Touch> _touching, _previous;
     std::vector<Event> _events, _delivering;
     std::vector<uint32_t> _order;
