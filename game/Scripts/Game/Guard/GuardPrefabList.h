@@ -10,7 +10,9 @@
 
 namespace zg {
 
+class GameObject;
 class Prefab;
+class Transform;
 
 class GuardPrefabList : public MonoBehaviour {
 public:
@@ -21,6 +23,10 @@ public:
     const Prefab* ZombieDeadFx = nullptr;
 
     void Awake() override;
+
+    // A copy of a zombie kind picked at random, under parent, not yet walking;
+    // null with an empty error when there is no registry, kind or parent.
+    static GameObject* CreateRandomZombie(Transform* parent);
 };
 
 } // namespace zg

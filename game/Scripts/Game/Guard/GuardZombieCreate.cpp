@@ -47,20 +47,14 @@ void GuardZombieCreate::SetZombiesCount() {
 }
 
 void GuardZombieCreate::CreateZombie() {
-    GuardPrefabList* list = GuardPrefabList::Inst.Get();
     Transform* born = _bornPos.Get();
-    if (!list || list->Zombies.empty() || !born || !_zombiesParent) {
+    if (!born) {
         Debug::LogError("");
         return;
     }
-    const int32_t pick = Random::Range(0, static_cast<int32_t>(list->Zombies.size()));
-    GameObject* zombie = Instantiate(list->Zombies[static_cast<size_t>(pick)]);
-    if (!zombie) {
-        Debug::LogError("");
-        return;
-    }
+    GameObject* zombie = GuardPrefabList::CreateRandomZombie(_zombiesParent.Get());
+    if (!zombie) return;
     Transform& t = zombie->transform();
-    t.SetParent(_zombiesParent.Get());
     const float s = born->localScale().x;
     const Vector3 centre = born->position();
     t.SetPosition(Vector3(centre.x + Random::Range(-s, s), t.position().y, centre.z));

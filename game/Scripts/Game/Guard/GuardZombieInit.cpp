@@ -19,19 +19,9 @@ void GuardZombieInit::Start() {
 }
 
 void GuardZombieInit::CreateZombie() {
-    GuardPrefabList* list = GuardPrefabList::Inst.Get();
-    if (!list || list->Zombies.empty() || !ZombieParent) {
-        Debug::LogError("");
-        return;
-    }
-    const int32_t pick = Random::Range(0, static_cast<int32_t>(list->Zombies.size()));
-    GameObject* zombie = Instantiate(list->Zombies[static_cast<size_t>(pick)]);
-    if (!zombie) {
-        Debug::LogError("");
-        return;
-    }
+    GameObject* zombie = GuardPrefabList::CreateRandomZombie(ZombieParent.Get());
+    if (!zombie) return;
     Transform& t = zombie->transform();
-    t.SetParent(ZombieParent.Get());
     const Vector3 area = transform().localScale();
     const float dx = Random::Range(-area.x, area.x);
     const float dz = Random::Range(-area.z, area.z);
