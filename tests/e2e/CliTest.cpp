@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -41,6 +42,21 @@ TEST_F(CliTest, HeadlessRunSimulatesTheAskedSecondsAndWritesItsLogInTheDataDir) 
     EXPECT_NE(r.output.find("GameGuard: 300 frames, 5.0 s game time"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data.Path()) / "zguard.log"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data.Path()) / "prefs.sqlite3"));
+}
+
+TEST_F(CliTest, TheSameSeedGivesTheSameRun) {
+    auto run = [](uint32_t seed) {
+        TempDir dir;
+        std::string d = " --data-dir '" + dir.Path() + "'";
+        for (int i = 0; i < 6; ++i) Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
+        Result r = Zguard("--headless --seconds 30 --seed " + std::to_string(seed) + d);
+        // The wall time is the one part of the summary that may differ.
+        std::string summary = std::regex_replace(r.output, std::regex(" in [0-9.]+ s,"), "");
+        return summary + Zguard("prefs list" + d).output;
+    };
+    std::string first = run(42);
+    EXPECT_NE(first.find("0Coin"), std::string::npos) << first;
+    EXPECT_EQ(first, run(42));
 }
 
 TEST_F(CliTest, PrefsSetThenGetAndBadValuesLeaveTheStoreAlone) {
