@@ -1,7 +1,6 @@
 #include "engine/Component.h"
 
 #include "engine/GameObject.h"
-#include "engine/Reflect.h"
 
 namespace zg {
 
@@ -10,11 +9,6 @@ Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::name() const { return _gameObject->name; }
 
 bool Component::CompareTag(const std::string& tag) const { return _gameObject->tag == tag; }
-
-std::string Component::TypeName() const {
-    const TypeEntry* e = ComponentRegistry::Instance().Find(*this);
-    return e ? e->name : std::string();
-}
 
 void Behaviour::SetEnabled(bool on) {
     if (_enabled == on) return;

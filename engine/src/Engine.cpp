@@ -21,8 +21,8 @@
 namespace zg {
 
 void Time::Reset() {
-    _time = _fixedTime = _realTime = 0;
-    _delta = _unscaledDelta = 0;
+    _time = _fixedTime = 0;
+    _delta = 0;
     _frameCount = 0;
     _inFixed = false;
     timeScale = 1.f;
@@ -169,7 +169,6 @@ void MonoBehaviour::Schedule(const MethodKey& key, std::function<void()> fn, flo
 void MonoBehaviour::Cancel(const MethodKey* key) { Engine::Get().Cancel(this, key); }
 bool MonoBehaviour::Pending(const MethodKey& key) const { return Engine::Get().Pending(this, key); }
 void MonoBehaviour::StartCoroutine(Coroutine routine) { Engine::Get().StartCoroutine(this, std::move(routine)); }
-void MonoBehaviour::StopAllCoroutines() { Engine::Get().StopCoroutines(this); }
 
 void Engine::Schedule(MonoBehaviour* owner, const MonoBehaviour::MethodKey& key, std::function<void()> fn,
                       float delay, float interval) {
@@ -279,6 +278,10 @@ void Engine::ResumeRoutines(WaitKind kind) {
         }
         Resume(i);
     }
+    DropEndedRoutines();
+}
+
+void Engine::DropEndedRoutines() {
     // Compacted in place: this runs every step, and must not allocate.
     size_t kept = 0;
     for (size_t i = 0; i < _routines.size(); ++i) {
@@ -344,25 +347,13 @@ void MarkDead(GameObject& obj, std::vector<GameObject*>& out) {
 }
 } // namespace
 
-void Engine::DestroyNow(GameObject* obj) {
-    Disable(*obj);
-    CallOnDestroy(*obj);
-}
-
 void Engine::RemoveDeadBehaviours() {
     auto dead = [](MonoBehaviour* b) { return b->_destroyed; };
     _behaviours.erase(std::remove_if(_behaviours.begin(), _behaviours.end(), dead), _behaviours.end());
     _pendingStarts.erase(std::remove_if(_pendingStarts.begin(), _pendingStarts.end(), dead), _pendingStarts.end());
     for (Routine& r : _routines)
         if (!r.cancelled && r.owner && r.owner->_destroyed) r.cancelled = true;
-    std::vector<Routine> keep;
-    for (Routine& r : _routines) {
-        if (r.cancelled)
-            r.handle.destroy();
-        else
-            keep.push_back(r);
-    }
-    _routines.swap(keep);
+    DropEndedRoutines();
 }
 
 void Engine::ApplyDestroys() {
@@ -392,7 +383,8 @@ void Engine::ApplyDestroys() {
         for (Ref<GameObject>& ro : objs) {
             GameObject* o = ro.Get();
             if (!o || o->_dead) continue;
-            DestroyNow(o);
+            Disable(*o);
+            CallOnDestroy(*o);
             std::vector<GameObject*> subtree;
             MarkDead(*o, subtree);
             for (GameObject* d : subtree) {
@@ -446,9 +438,7 @@ void Engine::Tick(float realDelta) {
     Input::BeginFrame();
 
     realDelta = std::max(0.f, realDelta);
-    Time::_realTime += realDelta;
     float clamped = std::min(realDelta, Time::maximumDeltaTime);
-    Time::_unscaledDelta = clamped;
     Time::_delta = clamped * std::max(0.f, Time::timeScale);
     Time::_time += Time::_delta;
 

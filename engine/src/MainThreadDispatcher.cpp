@@ -28,9 +28,4 @@ int MainThreadDispatcher::RunPending() {
     return static_cast<int>(batch.size());
 }
 
-void MainThreadDispatcher::Clear() {
-    std::lock_guard<std::mutex> lock(Mutex());
-    Queue().clear();
-}
-
 } // namespace zg

@@ -52,13 +52,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
 
 float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
 
-Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
-    Vector3 d = target - current;
-    float len = glm::length(d);
-    if (len <= maxDistance || len == 0.f) return target;
-    return current + d / len * maxDistance;
-}
-
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }

@@ -25,9 +25,6 @@ public:
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
-    // The registered type name ("Camera", "GuardZombieAI"), or "" for an unregistered type.
-    std::string TypeName() const;
-
     bool IsDestroying() const { return _destroyPending; }
 
 private:

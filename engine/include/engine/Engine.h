@@ -107,9 +107,10 @@ private:
     void RunStarts();
     void ResumeRoutines(WaitKind kind);
     void Resume(size_t index);
+    // Destroys the frames of sequences that finished, were stopped or lost their owner.
+    void DropEndedRoutines();
     void RunTimers();
     void ApplyDestroys();
-    void DestroyNow(GameObject* obj);
     void Disable(GameObject& obj);
     void CallOnDestroy(GameObject& obj);
     void RemoveDeadBehaviours();
@@ -134,7 +135,6 @@ private:
     std::string _lastLoadError;
     uint64_t _timerOrder = 0;
     int64_t _fixedSteps = 0;
-    bool _deadBehaviours = false;
 };
 
 } // namespace zg

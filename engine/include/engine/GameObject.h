@@ -59,12 +59,6 @@ public:
             if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !_activeInHierarchy) return;
-        GetComponents(out);
-        for (Transform* child : _transform->children())
-            child->gameObject().GetComponentsInChildren(out, includeInactive);
-    }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
     template <class T> T* AddComponent() {

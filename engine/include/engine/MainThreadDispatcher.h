@@ -14,7 +14,6 @@ public:
     static void Post(std::function<void()> fn);
     // Runs everything posted so far; what those calls post waits for the next frame.
     static int RunPending();
-    static void Clear();
 
 private:
     static std::mutex& Mutex();

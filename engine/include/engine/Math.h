@@ -33,7 +33,6 @@ Vector3 EulerAngles(const Quaternion& q);
 // The rotation that turns +z towards forward, keeping up as close to up as it can.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up);
 float Distance(const Vector3& a, const Vector3& b);
-Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 float Clamp01(float v);
 } // namespace Math

@@ -56,7 +56,6 @@ public:
     template <class T> bool IsInvoking(void (T::*method)()) const { return Pending(Key(method)); }
 
     void StartCoroutine(Coroutine routine);
-    void StopAllCoroutines();
 
     using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
 

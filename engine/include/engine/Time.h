@@ -3,7 +3,6 @@
 // is clamped to maximumDeltaTime first; with timeScale 0 the game clock, fixed
 // steps and every game-time timer stand still while Update still runs with a
 // delta of 0. Inside a fixed step, time() and deltaTime() are the fixed step's.
-// Real time is the wall clock of the run as the backend reports it.
 
 #include <cstdint>
 
@@ -19,10 +18,7 @@ public:
     static double timeAsDouble() { return _inFixed ? _fixedTime : _time; }
     static float deltaTime() { return _inFixed ? fixedDeltaTime : _delta; }
     static float fixedTime() { return static_cast<float>(_fixedTime); }
-    static float unscaledDeltaTime() { return _unscaledDelta; }
-    static float realtimeSinceStartup() { return static_cast<float>(_realTime); }
     static int64_t frameCount() { return _frameCount; }
-    static bool inFixedTimeStep() { return _inFixed; }
 
     // The engine's own bookkeeping; the game never calls this.
     static void Reset();
@@ -31,9 +27,7 @@ private:
     friend class Engine;
     static inline double _time = 0;
     static inline double _fixedTime = 0;
-    static inline double _realTime = 0;
     static inline float _delta = 0;
-    static inline float _unscaledDelta = 0;
     static inline int64_t _frameCount = 0;
     static inline bool _inFixed = false;
 };

@@ -75,7 +75,6 @@ public:
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
     Transform* root();
     bool IsChildOf(const Transform& other) const;
 
