@@ -370,15 +370,9 @@ public:
         if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {
             const json& comps = j["components"];
-            if (!comps.is_array()) return Fail(path, "components: expected an array");
-            for (const json& c : comps) {
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                    return Fail(path, "components: every component needs a \"type\"");
-                std::string type = c["type"].get<std::string>();
-                const TypeEntry* entry = ComponentRegistry::Instance().Find(type);
-                if (!entry || !entry->isComponent) return Fail(path, "unknown component \"" + type + "\"");
-                desc.components.push_back(ComponentDesc{entry, {}});
-            }
+            std::vector<const TypeEntry*> types;
+            if (!ComponentTypes(comps, path, types)) return false;
+            for (const TypeEntry* entry : types) desc.components.push_back(ComponentDesc{entry, {}});
             pendingFields.emplace_back(&desc, &comps);
         }
         if (j.contains("children")) {
@@ -460,6 +454,20 @@ private:
         return false;
     }
 
+    // The registered type of every entry of a "components" array.
+    bool ComponentTypes(const json& comps, const std::string& path, std::vector<const TypeEntry*>& out) {
+        if (!comps.is_array()) return Fail(path, "components: expected an array");
+        for (const json& c : comps) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                return Fail(path, "components: every component needs a \"type\"");
+            const std::string type = c["type"].get<std::string>();
+            const TypeEntry* entry = ComponentRegistry::Instance().Find(type);
+            if (!entry || !entry->isComponent) return Fail(path, "unknown component \"" + type + "\"");
+            out.push_back(entry);
+        }
+        return true;
+    }
+
     bool CheckKeys(const json& j, const std::string& path, const char* const* keys, size_t n) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
@@ -522,14 +530,8 @@ private:
         if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {
             const json& comps = j["components"];
-            if (!comps.is_array()) return Fail(path, "components: expected an array");
-            for (const json& c : comps) {
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                    return Fail(path, "components: every component needs a \"type\"");
-                const TypeEntry* entry = ComponentRegistry::Instance().Find(c["type"].get<std::string>());
-                if (!entry || !entry->isComponent)
-                    return Fail(path, "unknown component \"" + c["type"].get<std::string>() + "\"");
-            }
+            std::vector<const TypeEntry*> types;
+            if (!ComponentTypes(comps, path, types)) return false;
             _overrides.emplace_back(&desc, &comps);
         }
         return true;
