@@ -9,7 +9,12 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Rendering.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
+#include "engine/internal/EngineCore.h"
 
 #include <benchmark/benchmark.h>
 

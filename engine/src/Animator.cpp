@@ -1,5 +1,6 @@
 #include "engine/Animator.h"
 
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 
 namespace zg {
@@ -33,6 +34,11 @@ bool Animator::Holds(const std::string& condition) const {
 void Animator::OnEnable() {
     // Re-entering the hierarchy starts the machine over, as a fresh controller would.
     _current = -1;
+    gameObject()._animator = this;
+}
+
+void Animator::OnDisable() {
+    if (gameObject()._animator == this) gameObject()._animator = nullptr;
 }
 
 void Animator::Evaluate() {

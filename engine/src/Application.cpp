@@ -1,6 +1,8 @@
 #include "engine/Application.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/internal/EngineCore.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -87,7 +89,8 @@ bool Application::OpenURL(const std::string& url) {
         Debug::LogWarning("not opening {0}: only http and https addresses are opened", url);
         return false;
     }
-    if (urlOpener) return urlOpener(url);
+    if (Engine* engine = Engine::Current(); engine && engine->core().hooks().openURL)
+        return engine->core().hooks().openURL(url);
     // xdg-open gets the address as one argument; no shell ever sees it.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid;

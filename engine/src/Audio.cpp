@@ -1,9 +1,19 @@
 #include "engine/Audio.h"
 
+#include "engine/Engine.h"
+#include "engine/internal/EngineCore.h"
+
 namespace zg {
 
+namespace {
+AudioDevice* Device() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->core().hooks().audio : nullptr;
+}
+} // namespace
+
 AudioSource::~AudioSource() {
-    if (device && _playing) device->Stop(*this);
+    if (AudioDevice* device = Device(); device && _playing) device->Stop(*this);
 }
 
 void AudioSource::Play() {
@@ -11,14 +21,17 @@ void AudioSource::Play() {
     ++_playCount;
     _lastPlayed = clip;
     _playing = true;
-    if (device) device->Play(*this);
+    if (AudioDevice* device = Device()) device->Play(*this);
 }
 
 void AudioSource::Stop() {
-    if (device && _playing) device->Stop(*this);
+    if (AudioDevice* device = Device(); device && _playing) device->Stop(*this);
     _playing = false;
 }
 
-bool AudioSource::isPlaying() const { return device ? device->IsPlaying(*this) : _playing; }
+bool AudioSource::isPlaying() const {
+    AudioDevice* device = Device();
+    return device ? device->IsPlaying(*this) : _playing;
+}
 
 } // namespace zg

@@ -3,12 +3,13 @@
 #include "engine/Physics.h"
 
 #include "PhysicsWorld.h"
+#include "engine/internal/EngineCore.h"
 
 namespace zg {
 
 Collider::~Collider() {
     if (_slot >= 0)
-        if (Engine* engine = Engine::Current()) engine->physics().Remove(*this);
+        if (Engine* engine = Engine::Current()) engine->core().physics().Remove(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -24,11 +25,11 @@ void Collider::Awake() {
 }
 
 void Collider::OnEnable() {
-    Engine::Get().physics().Add(*this);
+    Engine::Get().core().physics().Add(*this);
 }
 
 void Collider::OnDisable() {
-    Engine::Get().physics().Remove(*this);
+    Engine::Get().core().physics().Remove(*this);
 }
 
 } // namespace zg

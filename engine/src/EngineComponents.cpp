@@ -3,7 +3,11 @@
 #include "engine/Physics.h"
 #include "engine/Reflect.h"
 #include "engine/AudioClip.h"
-#include "engine/Rendering.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
 #include "engine/Sprite.h"
 
 namespace zg {

@@ -4,9 +4,9 @@
 #include "engine/MonoBehaviour.h"
 #include "engine/Reflect.h"
 #include "engine/Scene.h"
+#include "engine/internal/EngineCore.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace zg {
 
@@ -43,15 +43,15 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && _activeSelf && !_building;
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    Engine& engine = Engine::Get();
+    detail::EngineCore& core = Engine::Get().core();
     // Callbacks may add components or children; walk what is there by index.
     for (size_t i = 0; i < _components.size(); ++i) {
-        if (auto* b = dynamic_cast<MonoBehaviour*>(_components[i].get())) {
+        if (MonoBehaviour* b = AsMonoBehaviour(_components[i].get())) {
             if (_activeInHierarchy != now) return; // a callback flipped us back
             if (now)
-                engine.Activated(b);
+                core.Activated(*b);
             else
-                engine.Deactivated(b);
+                core.Deactivated(*b);
         }
     }
     for (size_t i = 0; i < _transform->_children.size(); ++i)
@@ -77,14 +77,15 @@ void GameObject::MoveToScene(Scene* target) {
     for (Transform* c : _transform->_children) c->gameObject().MoveToScene(target);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
     c->_gameObject = this;
     Component* raw = c.get();
     _components.push_back(std::move(c));
-    if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) {
-        Engine& engine = Engine::Get();
-        engine.Register(b);
-        if (_activeInHierarchy) engine.Activated(b);
+    if (MonoBehaviour* b = AsMonoBehaviour(raw)) {
+        b->_hooks = hooks;
+        detail::EngineCore& core = Engine::Get().core();
+        core.Register(*b);
+        if (_activeInHierarchy) core.Activated(*b);
     }
     return raw;
 }
@@ -92,7 +93,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 Component* GameObject::AddComponent(const std::string& typeName) {
     const TypeEntry* entry = ComponentRegistry::Instance().Find(typeName);
     if (!entry || !entry->isComponent) return nullptr;
-    return Attach(entry->makeComponent());
+    return Attach(entry->makeComponent(), entry->hooks);
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
@@ -104,15 +105,15 @@ GameObject* GameObject::FindWithTag(const std::string& tag) {
 }
 
 void Destroy(GameObject* obj, float delay) {
-    if (obj) Engine::Get().RequestDestroy(obj, delay);
+    if (obj) Engine::Get().core().RequestDestroy(*obj, delay);
 }
 
 void Destroy(Component* component) {
-    if (component) Engine::Get().RequestDestroy(component);
+    if (component) Engine::Get().core().RequestDestroy(*component);
 }
 
 void DontDestroyOnLoad(GameObject* obj) {
-    if (obj) Engine::Get().Keep(obj);
+    if (obj) Engine::Get().core().Keep(*obj);
 }
 
 } // namespace zg

@@ -1,31 +1,33 @@
 #include "engine/MainThreadDispatcher.h"
 
+#include "engine/Component.h"
+
 namespace zg {
 
-std::mutex& MainThreadDispatcher::Mutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::vector<std::function<void()>>& MainThreadDispatcher::Queue() {
-    static std::vector<std::function<void()>> q;
-    return q;
-}
-
 void MainThreadDispatcher::Post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(Mutex());
-    Queue().push_back(std::move(fn));
+    std::lock_guard<std::mutex> lock(_mutex);
+    _queue.push_back(Call{std::move(fn), nullptr, false});
+}
+
+void MainThreadDispatcher::Post(Ref<Component> owner, std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _queue.push_back(Call{std::move(fn), owner, true});
 }
 
 int MainThreadDispatcher::RunPending() {
-    std::vector<std::function<void()>> batch;
+    std::vector<Call> batch;
     {
-        std::lock_guard<std::mutex> lock(Mutex());
-        batch.swap(Queue());
+        std::lock_guard<std::mutex> lock(_mutex);
+        batch.swap(_queue);
     }
-    for (std::function<void()>& fn : batch)
-        if (fn) fn();
+    for (Call& c : batch)
+        if (c.fn && (!c.owned || c.owner)) c.fn();
     return static_cast<int>(batch.size());
+}
+
+void MainThreadDispatcher::Clear() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _queue.clear();
 }
 
 } // namespace zg

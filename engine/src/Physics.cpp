@@ -4,6 +4,7 @@
 #include "engine/Reflect.h"
 
 #include "PhysicsWorld.h"
+#include "engine/internal/EngineCore.h"
 
 namespace zg {
 
@@ -13,7 +14,7 @@ Ray::Ray(const Vector3& o, const Vector3& d) : origin(o) {
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-    return Engine::Get().physics().Raycast(ray, hit, maxDistance, layerMask);
+    return Engine::Get().core().physics().Raycast(ray, hit, maxDistance, layerMask);
 }
 
 void RegisterPhysicsComponents(ComponentRegistry& r) {

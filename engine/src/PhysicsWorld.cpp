@@ -643,7 +643,7 @@ void PhysicsWorld::Deliver(const Ref<Collider>& self, const Ref<Collider>& other
     if (!s || !other) return;
     _targets.clear();
     for (const std::unique_ptr<Component>& c : s->gameObject().components())
-        if (MonoBehaviour* m = dynamic_cast<MonoBehaviour*>(c.get())) _targets.emplace_back(m);
+        if (MonoBehaviour* m = AsMonoBehaviour(c.get())) _targets.emplace_back(m);
     // A handler may add components or end either side: hold everything by Ref.
     std::vector<Ref<MonoBehaviour>> targets;
     targets.swap(_targets);

@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 
 #include "SceneLoader.h"
+#include "engine/internal/EngineCore.h"
 
 namespace zg {
 
@@ -29,7 +30,7 @@ GameObject* Instantiate(const Prefab* prefab, const Vector3& position, const Qua
     obj->name = prefab->root().name + "(Clone)";
     obj->transform().SetPosition(position);
     obj->transform().SetRotation(rotation);
-    engine.Awaken(*obj);
+    engine.core().Awaken(*obj);
     return obj;
 }
 

@@ -1,21 +1,16 @@
 #include "engine/Ref.h"
 
+#include "engine/internal/HandleTable.h"
+
 namespace zg {
 
-std::vector<HandleTable::Slot>& HandleTable::Slots() {
-    // Slot 0 is never handed out, so a zeroed Ref can never match it.
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-
-static uint32_t g_freeHead = 0;
-
-uint32_t HandleTable::Acquire(void* ptr) {
-    std::vector<Slot>& slots = Slots();
+uint32_t HandleSlots::Acquire(void* ptr) {
+    std::vector<HandleTable::Slot>& slots = HandleTable::_slots;
+    if (slots.empty()) slots.emplace_back();
     uint32_t index;
-    if (g_freeHead != 0) {
-        index = g_freeHead;
-        g_freeHead = slots[index].nextFree;
+    if (HandleTable::_freeHead != 0) {
+        index = HandleTable::_freeHead;
+        HandleTable::_freeHead = slots[index].nextFree;
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
@@ -24,13 +19,16 @@ uint32_t HandleTable::Acquire(void* ptr) {
     return index;
 }
 
-void HandleTable::Release(uint32_t index) {
-    Slot& s = Slots()[index];
+void HandleSlots::Release(uint32_t index) {
+    HandleTable::Slot& s = HandleTable::_slots[index];
     s.ptr = nullptr;
     // Generation 0 is reserved for "no object"; skip it on wrap-around.
     if (++s.generation == 0) s.generation = 1;
-    s.nextFree = g_freeHead;
-    g_freeHead = index;
+    s.nextFree = HandleTable::_freeHead;
+    HandleTable::_freeHead = index;
 }
+
+Handled::Handled() : _slot(HandleSlots::Acquire(this)) {}
+Handled::~Handled() { HandleSlots::Release(_slot); }
 
 } // namespace zg

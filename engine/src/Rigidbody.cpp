@@ -2,20 +2,21 @@
 #include "engine/Physics.h"
 
 #include "PhysicsWorld.h"
+#include "engine/internal/EngineCore.h"
 
 namespace zg {
 
 Rigidbody::~Rigidbody() {
     if (_slot >= 0)
-        if (Engine* engine = Engine::Current()) engine->physics().Remove(*this, false);
+        if (Engine* engine = Engine::Current()) engine->core().physics().Remove(*this, false);
 }
 
 void Rigidbody::OnEnable() {
-    Engine::Get().physics().Add(*this);
+    Engine::Get().core().physics().Add(*this);
 }
 
 void Rigidbody::OnDisable() {
-    Engine::Get().physics().Remove(*this);
+    Engine::Get().core().physics().Remove(*this);
 }
 
 } // namespace zg

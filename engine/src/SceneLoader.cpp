@@ -635,7 +635,9 @@ public:
     }
     static void SetPrefab(GameObject& o, const Prefab* p) { o._prefab = p; }
     static void Finish(GameObject& o) { o._building = false; }
-    static Component* Attach(GameObject& o, std::unique_ptr<Component> c) { return o.Attach(std::move(c)); }
+    static Component* Attach(GameObject& o, std::unique_ptr<Component> c, uint8_t hooks) {
+        return o.Attach(std::move(c), hooks);
+    }
 };
 
 } // namespace zg
@@ -657,7 +659,7 @@ GameObject* BuildTree(const ObjectDesc& desc, Scene& scene, Transform* parent,
     t.SetLocalScale(desc.scale);
     built[&desc] = obj;
     all.push_back(obj);
-    for (const ComponentDesc& c : desc.components) LoaderAccess::Attach(*obj, c.type->makeComponent());
+    for (const ComponentDesc& c : desc.components) LoaderAccess::Attach(*obj, c.type->makeComponent(), c.type->hooks);
     for (const std::unique_ptr<ObjectDesc>& child : desc.children) BuildTree(*child, scene, &t, built, all);
     return obj;
 }

@@ -2,13 +2,17 @@
 
 #include "engine/GameObject.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 
 namespace zg {
 
 void Transform::MarkDirty() {
-    if (_dirty) return; // its descendants are dirty already
+    // A dirty transform's descendants are dirty already: nobody read below it since.
+    if (_dirty) return;
     _dirty = true;
+    _matrixDirty = true;
     for (Transform* c : _children) c->MarkDirty();
 }
 
@@ -24,6 +28,19 @@ void Transform::UpdateWorld() const {
         _worldScale = _localScale;
     }
     _dirty = false;
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    // Cleaning the world values too keeps MarkDirty's early exit sound: a clean
+    // matrix anywhere below means nothing above it is dirty.
+    if (_dirty) UpdateWorld();
+    if (_matrixDirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.f), _localPosition) * glm::mat4_cast(_localRotation);
+        local = glm::scale(local, _localScale);
+        _worldMatrix = _parent ? _parent->localToWorldMatrix() * local : local;
+        _matrixDirty = false;
+    }
+    return _worldMatrix;
 }
 
 void Transform::SetPosition(const Vector3& p) {

@@ -1,7 +1,7 @@
 #include "Effects/BrightnessSaturationAndContrast.h"
 
 #include "engine/Material.h"
-#include "engine/Rendering.h"
+#include "engine/Graphics.h"
 
 namespace zg {
 

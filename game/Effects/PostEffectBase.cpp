@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Material.h"
-#include "engine/Rendering.h"
+#include "engine/Graphics.h"
 
 namespace zg {
 
@@ -15,7 +15,7 @@ void PostEffectBase::CheckResources() {
 }
 
 bool PostEffectBase::CheckSupport() {
-    if (SystemInfo::supportsImageEffects) return true;
+    if (SystemInfo::supportsImageEffects()) return true;
     Debug::LogWarning("This platform does not support image effects.");
     return false;
 }

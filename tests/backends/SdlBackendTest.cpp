@@ -13,7 +13,12 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Rendering.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
+#include "engine/internal/EngineCore.h"
 #include "engine/Sprite.h"
 #include "support/TestSupport.h"
 
@@ -319,7 +324,7 @@ TEST_F(SdlBackendTest, WithNoSoundDeviceTheDummyDriverPlaysAfterOneWarning) {
     for (const LogCapture::Line& l : log.Lines())
         warnings += l.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 1);
-    ASSERT_NE(AudioSource::device, nullptr);
+    ASSERT_NE(engine->core().hooks().audio, nullptr);
     AudioSource* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
     source->clip = Resources::Load<AudioClip>("sounds/zombie_death");
     ASSERT_NE(source->clip, nullptr);

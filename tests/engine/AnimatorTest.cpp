@@ -2,7 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
-#include "engine/Rendering.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 
 using namespace zg;

@@ -4,7 +4,8 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Project.h"
-#include "engine/Rendering.h"
+#include "engine/Camera.h"
+#include "engine/internal/EngineCore.h"
 #include "engine/Scene.h"
 
 #include <algorithm>
@@ -455,7 +456,7 @@ TEST_F(PhysicsTest, RaycastFindsTheClosestColliderOnTheMaskedLayers) {
 
 TEST_F(PhysicsTest, ScreenPointToRayGoesThroughThePixel) {
     StartEngine();
-    Input::SetScreenSize({1080, 1920});
+    engine->core().input().SetScreenSize({1080, 1920});
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
     camObj->transform().SetPosition({0, 8, -8});

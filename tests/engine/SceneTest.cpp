@@ -1,7 +1,8 @@
 #include "EngineFixture.h"
 
 #include "engine/Prefab.h"
-#include "engine/Rendering.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SceneManager.h"
 #include "engine/Scene.h"
 
 using namespace zg;

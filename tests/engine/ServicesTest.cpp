@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/Application.h"
+#include "engine/internal/EngineCore.h"
 #include "engine/Log.h"
 #include "engine/MainThreadDispatcher.h"
 #include "engine/Random.h"
@@ -81,11 +82,14 @@ TEST(ApplicationTest, DeviceLanguageUsesThePlatformNumbers) {
 }
 
 TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
-    static std::vector<std::string> opened;
-    Application::urlOpener = [](const std::string& url) {
+    Engine engine(EngineConfig{AssetsDir(), 1});
+    std::vector<std::string> opened;
+    detail::BackendHooks hooks;
+    hooks.openURL = [&](const std::string& url) {
         opened.push_back(url);
         return true;
     };
+    engine.core().AttachBackend(std::move(hooks));
     LogCapture log;
     EXPECT_TRUE(Application::OpenURL("https://example.org/privacy?a=1&b=2"));
     EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
@@ -93,7 +97,6 @@ TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
     EXPECT_FALSE(Application::OpenURL("https://x\n--flag"));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/privacy?a=1&b=2"}));
     EXPECT_EQ(log.Lines().size(), 3u);
-    Application::urlOpener = nullptr;
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Rendering.h"
+#include "engine/Graphics.h"
+#include "engine/internal/EngineCore.h"
 #include "engine/Scene.h"
 #include "support/TestSupport.h"
 
@@ -159,19 +160,16 @@ class ImageEffectTest : public EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        SystemInfo::supportsImageEffects = true;
-        Shader::supported = [](const Shader&) { return true; };
-        Graphics::blit = [](const RenderTexture&, RenderTexture&, const Material* m) {
+        detail::BackendHooks hooks;
+        hooks.supportsImageEffects = true;
+        hooks.shaderSupported = [this](const Shader&) { return shadersRun; };
+        hooks.blit = [](const RenderTexture&, RenderTexture&, const Material* m) {
             Blits().push_back({m, m ? m->floats() : std::map<std::string, float>{}});
         };
+        engine->core().AttachBackend(std::move(hooks));
         Blits().clear();
     }
-    void TearDown() override {
-        SystemInfo::supportsImageEffects = false;
-        Shader::supported = nullptr;
-        Graphics::blit = nullptr;
-        EffectsTest::TearDown();
-    }
+    bool shadersRun = true;
     // Fields are set before Awake, as a scene load does.
     BrightnessSaturationAndContrast* MakeEffect(bool b, bool s, bool c, bool withShader = true) {
         GameObject* camera = GameObject::Create("Main Camera");
@@ -226,7 +224,7 @@ TEST_F(ImageEffectTest, WithEverySwitchOffOrNoShaderThePictureIsCopiedUnchanged)
 TEST_F(ImageEffectTest, AShaderTheDeviceCannotRunGivesNoMaterial) {
     BrightnessSaturationAndContrast* e = MakeEffect(true, false, false);
     ASSERT_NE(e->material(), nullptr);
-    Shader::supported = [](const Shader&) { return false; };
+    shadersRun = false;
     EXPECT_EQ(e->material(), nullptr);
     Frame(e);
     EXPECT_EQ(Blits().back().material, nullptr);

@@ -1,38 +1,45 @@
 #include "backends/headless/HeadlessBackend.h"
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/internal/EngineCore.h"
 
 #include <cmath>
 
 namespace zg {
 
+using detail::InputEvent;
+
 HeadlessBackend::HeadlessBackend(Engine& engine, Vector2 screenSize) : _engine(engine) {
-    Input::Reset();
-    Input::SetScreenSize(screenSize);
+    _engine.core().input().SetScreenSize(screenSize);
 }
 
 void HeadlessBackend::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        Input::SetPointer(_held, _position, _held && _touch ? 1 : 0);
         _engine.Tick(FrameSeconds);
         ++_frames;
     }
 }
 
-void HeadlessBackend::RunSeconds(double seconds) {
-    Step(static_cast<int>(std::llround(seconds / FrameSeconds)));
-}
+void HeadlessBackend::RunSeconds(double seconds) { Step(static_cast<int>(std::llround(seconds / FrameSeconds))); }
 
 void HeadlessBackend::PointerDown(Vector2 position, bool touch) {
+    if (_held) PointerUp();
     _held = true;
-    _touch = touch;
+    _pointer = touch ? 1 : 0;
     _position = position;
+    _engine.core().input().Push(InputEvent::Down(position, _pointer));
 }
 
-void HeadlessBackend::PointerMove(Vector2 position) { _position = position; }
+void HeadlessBackend::PointerMove(Vector2 position) {
+    _position = position;
+    _engine.core().input().Push(InputEvent::Move(position, _pointer));
+}
 
-void HeadlessBackend::PointerUp() { _held = false; }
+void HeadlessBackend::PointerUp() {
+    if (!_held) return;
+    _held = false;
+    _engine.core().input().Push(InputEvent::Up(_position, _pointer));
+}
 
 void HeadlessBackend::Click(Vector2 position) {
     PointerDown(position);

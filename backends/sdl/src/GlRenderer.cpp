@@ -1,12 +1,10 @@
 #include "GlRenderer.h"
 
-#include "engine/Animator.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/MonoBehaviour.h"
-#include "engine/Scene.h"
+#include "engine/Shader.h"
 #include "engine/Sprite.h"
 
 #include <SDL.h>
@@ -22,7 +20,6 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
-#include <typeinfo>
 
 namespace zg::gl {
 namespace {
@@ -147,51 +144,6 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation());
-    return glm::scale(m, t.localScale());
-}
-
-// A small procedural motion per animator state, so a crowd reads at a glance:
-// idle soldiers sway, runners bob and lean, attackers recoil, the dead fall.
-// phase keeps neighbours out of step; it comes from the position, so pictures
-// are the same on every run.
-glm::mat4 MotionMatrix(const Animator& animator, float phase) {
-    const AnimatorState* state = animator.current();
-    if (!state) return glm::mat4(1.f);
-    constexpr float Tau = 2.f * std::numbers::pi_v<float>;
-    const float st = animator.stateTime();
-    const float t = st + phase;
-    const glm::vec3 x{1, 0, 0}, z{0, 0, 1};
-    switch (state->motion) {
-    case AnimatorMotion::Idle: {
-        float sway = glm::radians(3.f) * std::sin(t * Tau * 0.5f);
-        float breath = 1.f + 0.015f * std::sin(t * Tau * 0.25f);
-        return glm::scale(glm::rotate(glm::mat4(1.f), sway, z), {1.f, breath, 1.f});
-    }
-    case AnimatorMotion::Run: {
-        float step = t * Tau * 1.6f;
-        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, 0.12f * std::abs(std::sin(step)), 0.f});
-        m = glm::rotate(m, glm::radians(12.f), x);
-        return glm::rotate(m, glm::radians(4.f) * std::sin(step), z);
-    }
-    case AnimatorMotion::Attack: {
-        float k = 1.f - (t * 3.f - std::floor(t * 3.f));
-        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, 0.f, -0.08f * k * k});
-        return glm::rotate(m, glm::radians(-4.f) * k, x);
-    }
-    case AnimatorMotion::Die: {
-        float k = std::clamp(st / 0.5f, 0.f, 1.f);
-        float sink = 0.5f * std::clamp(st - 1.5f, 0.f, 1.f);
-        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, -sink, 0.f});
-        return glm::rotate(m, glm::radians(-90.f) * (1.f - (1.f - k) * (1.f - k)), x);
-    }
-    case AnimatorMotion::None:
-        break;
-    }
-    return glm::mat4(1.f);
-}
-
 GLuint UploadRgba(SDL_Surface* surface, bool linear) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) return 0;
@@ -218,8 +170,6 @@ std::string FindFont() {
         if (std::filesystem::exists(p)) return p;
     return "";
 }
-
-GlRenderer* s_renderer = nullptr;
 
 } // namespace
 
@@ -255,26 +205,9 @@ GLuint GlRenderer::MakeVao(const Mesh& m, bool instanced) {
     return vao;
 }
 
-GlRenderer::GlRenderer() {
-    _ok = Init();
-    if (!_ok) return;
-    s_renderer = this;
-    Graphics::blit = [](const RenderTexture& s, RenderTexture& d, const Material* m) {
-        if (s_renderer) s_renderer->Blit(s, d, m);
-    };
-    Shader::supported = [](const Shader& shader) {
-        return s_renderer && s_renderer->ShaderSupported(shader);
-    };
-    SystemInfo::supportsImageEffects = true;
-}
+GlRenderer::GlRenderer() { _ok = Init(); }
 
 GlRenderer::~GlRenderer() {
-    if (s_renderer == this) {
-        s_renderer = nullptr;
-        Graphics::blit = nullptr;
-        Shader::supported = nullptr;
-        SystemInfo::supportsImageEffects = false;
-    }
     for (Mesh& m : _meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -283,6 +216,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_quadVao);
     glDeleteVertexArrays(1, &_emptyVao);
+    glDeleteTextures(1, &_white);
     for (Target* t : {&_pingPong[0], &_pingPong[1], &_offscreenOutput}) {
         glDeleteFramebuffers(1, &t->framebuffer);
         glDeleteTextures(1, &t->color);
@@ -339,6 +273,13 @@ bool GlRenderer::Init() {
     _quadVao = MakeVao(_meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels], false);
     glBindVertexArray(0);
     glGenVertexArrays(1, &_emptyVao);
+    // Flat-coloured screen quads sample this.
+    const uint32_t white = 0xffffffffu;
+    glGenTextures(1, &_white);
+    glBindTexture(GL_TEXTURE_2D, _white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     _fontPath = FindFont();
     return true;
 }
@@ -374,7 +315,7 @@ Target& GlRenderer::Resolve(const RenderTexture& rt) {
     return _output;
 }
 
-void GlRenderer::Render(int width, int height, bool offscreen) {
+void GlRenderer::Render(const detail::DrawList& list, int width, int height, bool offscreen) {
     ++_frame;
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -386,27 +327,13 @@ void GlRenderer::Render(int width, int height, bool offscreen) {
         _output = Target{0, 0, 0, width, height};
     }
 
-    Engine& engine = Engine::Get();
-    Camera* camera = Camera::main();
-    if (!camera)
-        for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-            for (const std::unique_ptr<GameObject>& o : scene->objects())
-                if (!camera && o->activeInHierarchy() && !o->IsDestroying())
-                    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) camera = c;
-
-    std::vector<MonoBehaviour*> effects;
-    if (camera && SystemInfo::supportsImageEffects)
-        for (const std::unique_ptr<Component>& c : camera->gameObject().components())
-            if (MonoBehaviour* b = dynamic_cast<MonoBehaviour*>(c.get());
-                b && b->isActiveAndEnabled() && b->rendersImage())
-                effects.push_back(b);
-
+    const std::vector<MonoBehaviour*>& effects = list.imageEffects;
     if (effects.empty()) {
-        DrawScene(camera, _output);
+        DrawScene(list, _output);
     } else {
         EnsureTarget(_pingPong[0], width, height, true);
         EnsureTarget(_pingPong[1], width, height, true);
-        DrawScene(camera, _pingPong[0]);
+        DrawScene(list, _pingPong[0]);
         RenderTexture source{width, height, 1};
         for (size_t i = 0; i < effects.size(); ++i) {
             RenderTexture destination{width, height,
@@ -416,33 +343,34 @@ void GlRenderer::Render(int width, int height, bool offscreen) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _output.framebuffer);
+    DrawScreen(list.screen, _output);
     if (_frame % 300 == 0) DropStaleTextures();
 }
 
-void GlRenderer::DrawScene(const Camera* camera, const Target& target) {
+void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, target.width, target.height);
-    Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+    const detail::DrawList::View& camera = list.camera;
+    Color bg = camera.present ? camera.background : Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1.f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _drawCalls = 0;
     _instances = 0;
-    if (!camera) return;
+    if (!camera.present) return;
 
     const float aspect = static_cast<float>(target.width) / static_cast<float>(target.height);
-    const Transform& ct = camera->transform();
-    _view = glm::inverse(glm::translate(glm::mat4(1.f), ct.position()) * glm::mat4_cast(ct.rotation()));
-    float nearPlane = std::max(camera->nearClipPlane, 1e-3f);
-    float farPlane = std::max(camera->farClipPlane, nearPlane + 1e-3f);
+    _view = glm::inverse(glm::translate(glm::mat4(1.f), camera.position) * glm::mat4_cast(camera.rotation));
+    float nearPlane = std::max(camera.nearClipPlane, 1e-3f);
+    float farPlane = std::max(camera.farClipPlane, nearPlane + 1e-3f);
     glm::mat4 proj =
-        camera->orthographic
-            ? glm::orthoLH_NO(-camera->orthographicSize * aspect, camera->orthographicSize * aspect,
-                              -camera->orthographicSize, camera->orthographicSize, nearPlane, farPlane)
-            : glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, nearPlane, farPlane);
+        camera.orthographic
+            ? glm::orthoLH_NO(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
+                              -camera.orthographicSize, camera.orthographicSize, nearPlane, farPlane)
+            : glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect, nearPlane, farPlane);
     glm::mat4 viewProj = proj * _view;
     _pixelsPerUnit = static_cast<float>(target.height) * 0.5f * proj[1][1];
-    _orthographic = camera->orthographic;
+    _orthographic = camera.orthographic;
     for (int i = 0; i < 3; ++i) {
         glm::vec4 row3{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
         glm::vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
@@ -455,12 +383,13 @@ void GlRenderer::DrawScene(const Camera* camera, const Target& target) {
     for (std::vector<Instance>& b : _batches)
         b.clear();
     _quads.clear();
-    _haveLight = false;
-    Engine& engine = Engine::Get();
-    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-        for (GameObject* root : scene->GetRootGameObjects())
-            Collect(*root, glm::mat4(1.f));
-    if (!_haveLight) {
+    for (const detail::DrawList::Mesh& m : list.meshes) AddMesh(m);
+    for (const detail::DrawList::SpriteQuad& q : list.sprites) AddSprite(q);
+    for (const detail::DrawList::Label& t : list.texts) AddText(t);
+    if (list.light.present) {
+        _lightDir = list.light.direction;
+        _lightColor = {list.light.color.r, list.light.color.g, list.light.color.b};
+    } else {
         // Morning sun from behind the left shoulder, as a new scene's default light.
         _lightDir = Math::Euler({50.f, -30.f, 0.f}) * Math::Forward;
         _lightColor = {1.f, 0.96f, 0.9f};
@@ -511,40 +440,8 @@ void GlRenderer::DrawScene(const Camera* camera, const Target& target) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::Collect(GameObject& obj, const glm::mat4& parent) {
-    if (!obj.activeInHierarchy()) return;
-    glm::mat4 model = parent * LocalMatrix(obj.transform());
-    const std::vector<std::unique_ptr<Component>>& components = obj.components();
-    for (const std::unique_ptr<Component>& c : components)
-        if (typeid(*c) == typeid(Animator)) {
-            const Animator& a = static_cast<const Animator&>(*c);
-            if (a.enabled()) model = model * MotionMatrix(a, 0.37f * model[3].x + 0.61f * model[3].z);
-        }
-    for (const std::unique_ptr<Component>& c : components) {
-        const std::type_info& type = typeid(*c);
-        if (type == typeid(MeshRenderer)) {
-            const MeshRenderer& r = static_cast<const MeshRenderer&>(*c);
-            if (r.enabled()) AddMesh(r, model);
-        } else if (type == typeid(SpriteRenderer)) {
-            const SpriteRenderer& r = static_cast<const SpriteRenderer&>(*c);
-            if (r.enabled() && r.sprite) AddSprite(r, model);
-        } else if (type == typeid(TextMesh)) {
-            const TextMesh& t = static_cast<const TextMesh&>(*c);
-            if (t.enabled() && !t.text.empty()) AddText(t, model);
-        } else if (type == typeid(Light) && !_haveLight) {
-            const Light& l = static_cast<const Light&>(*c);
-            if (l.enabled()) {
-                _haveLight = true;
-                _lightDir = glm::normalize(glm::vec3(model[2]));
-                _lightColor = glm::vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
-            }
-        }
-    }
-    for (Transform* child : obj.transform().children())
-        Collect(child->gameObject(), model);
-}
-
-void GlRenderer::AddMesh(const MeshRenderer& r, const glm::mat4& model) {
+void GlRenderer::AddMesh(const detail::DrawList::Mesh& r) {
+    const glm::mat4& model = r.model;
     size_t mesh = static_cast<size_t>(r.mesh) * DetailLevels;
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                             glm::length(glm::vec3(model[2]))});
@@ -556,15 +453,15 @@ void GlRenderer::AddMesh(const MeshRenderer& r, const glm::mat4& model) {
     // Radius on screen in pixels, below which a coarser shape looks the same.
     const float pixels = radius * _pixelsPerUnit / depth;
     mesh += pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
-    const Material* m = r.drawnMaterial();
-    Color c = m ? m->color : Color{};
+    const Color c = r.color;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     bool transparent = c.a < 0.999f;
     _batches[mesh * 4 + static_cast<size_t>(mirrored) * 2 + static_cast<size_t>(transparent)].push_back(
         {model, {c.r, c.g, c.b, c.a}});
 }
 
-void GlRenderer::AddSprite(const SpriteRenderer& r, const glm::mat4& model) {
+void GlRenderer::AddSprite(const detail::DrawList::SpriteQuad& r) {
+    const glm::mat4& model = r.model;
     const Texture* tex = SpriteTexture(*r.sprite);
     if (!tex) return;
     float ppu = r.sprite->pixelsPerUnit > 0 ? r.sprite->pixelsPerUnit : 100.f;
@@ -572,12 +469,12 @@ void GlRenderer::AddSprite(const SpriteRenderer& r, const glm::mat4& model) {
         glm::scale(model, {static_cast<float>(tex->width) / ppu, static_cast<float>(tex->height) / ppu, 1.f});
     // Surfaces are stored top row first: v runs downwards in the texture.
     glm::vec4 uv = r.flipX ? glm::vec4{1, 1, 0, 0} : glm::vec4{0, 1, 1, 0};
-    _quads.push_back(
-        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.sortingOrder, (_view * model[3]).z});
+    _quads.push_back({m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.order, (_view * model[3]).z});
 }
 
-void GlRenderer::AddText(const TextMesh& t, const glm::mat4& model) {
-    const Texture* tex = TextTexture(t.text, t.fontSize);
+void GlRenderer::AddText(const detail::DrawList::Label& t) {
+    const glm::mat4& model = t.model;
+    const Texture* tex = TextTexture(t.text, t.fontSize, 0);
     if (!tex) return;
     // Ten pixels of the font make one unit at a character size of 1.
     float w = static_cast<float>(tex->width) * t.characterSize / 10.f;
@@ -652,26 +549,90 @@ TTF_Font* GlRenderer::Font(int size) {
     return font;
 }
 
-const GlRenderer::Texture* GlRenderer::TextTexture(const std::string& text, int fontSize) {
-    int size = std::clamp(fontSize > 0 ? fontSize : 13, 6, 256);
-    std::pair<int, std::string> key{size, text};
-    auto it = _texts.find(key);
+const GlRenderer::Texture* GlRenderer::TextTexture(std::string_view text, int fontSize, int wrapWidth) {
+    const int size = std::clamp(fontSize > 0 ? fontSize : 13, 6, 256);
+    const TextKeyView view{size, wrapWidth, text};
+    auto it = _texts.find(view);
     if (it != _texts.end()) {
         it->second.lastUsed = _frame;
         return it->second.id ? &it->second : nullptr;
     }
-    Texture& t = _texts[key];
+    Texture& t = _texts[TextKey{size, wrapWidth, std::string(text)}];
     t.lastUsed = _frame;
     TTF_Font* font = Font(size);
     if (!font) return nullptr;
-    // Wrapped at newlines only.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    const std::string copy(text);
+    // Wrapped at newlines, and at the width when one is given.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(std::max(wrapWidth, 0)));
     if (!s) return nullptr;
     t.id = UploadRgba(s, true);
     t.width = s->w;
     t.height = s->h;
     SDL_FreeSurface(s);
     return t.id ? &t : nullptr;
+}
+
+void GlRenderer::DrawScreen(const std::vector<detail::DrawList::ScreenItem>& items, const Target& target) {
+    if (items.empty()) return;
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_quadProgram);
+    glUniform1i(_uQuadTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_quadVao);
+    const GLsizei count = _meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels].indexCount;
+    // Pixels with the origin at the bottom left; the quad mesh spans -0.5..0.5.
+    const glm::mat4 pixels = glm::ortho(0.f, static_cast<float>(target.width), 0.f, static_cast<float>(target.height));
+    bool scissor = false;
+    for (const detail::DrawList::ScreenItem& item : items) {
+        const bool clip = item.clip.width >= 0;
+        if (clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(item.clip.x)), static_cast<GLint>(std::floor(item.clip.y)),
+                      static_cast<GLsizei>(std::ceil(item.clip.width)), static_cast<GLsizei>(std::ceil(item.clip.height)));
+            scissor = true;
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
+        Rect r = item.rect;
+        GLuint texture = _white;
+        glm::vec4 uv{0, 1, 1, 0};
+        if (item.kind == detail::DrawList::ScreenItem::Kind::Text) {
+            const Texture* tex =
+                TextTexture(item.text, item.fontSize, item.wrap ? static_cast<int>(std::max(item.rect.width, 1.f)) : 0);
+            if (!tex) continue;
+            const int a = static_cast<int>(item.alignment);
+            const float u = static_cast<float>(a % 3) * 0.5f;       // left, centre, right
+            const float v = 1.f - static_cast<float>(a / 3) * 0.5f; // upper, middle, lower
+            const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+            r = Rect{std::round(item.rect.x + (item.rect.width - w) * u), std::round(item.rect.y + (item.rect.height - h) * v), w, h};
+            texture = tex->id;
+        } else if (item.sprite) {
+            const Texture* tex = SpriteTexture(*item.sprite);
+            if (!tex) continue;
+            texture = tex->id;
+        }
+        glm::mat4 model = glm::translate(glm::mat4(1.f), {r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.f});
+        model = glm::scale(model, {r.width, r.height, 1.f});
+        const glm::mat4 mvp = pixels * model;
+        glUniformMatrix4fv(_uQuadMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform4f(_uQuadColor, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform4fv(_uQuadUv, 1, glm::value_ptr(uv));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        ++_drawCalls;
+    }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
 }
 
 void GlRenderer::DropStaleTextures() {

@@ -1,18 +1,19 @@
 #pragma once
-// GlRenderer draws the engine's rendering data with OpenGL 3.3 core: every
-// active MeshRenderer, instanced by mesh so a crowd costs a few draw calls,
-// lit by one directional light; sprites and 3D text as textured quads over
-// them; then the image effects on the main camera, ping-ponging between two
-// offscreen pictures, the last one writing the output. Scene coordinates are
-// left-handed and stay so: the view is the camera's inverse and the projection
-// a left-handed one, so no vertex is mirrored.
+// GlRenderer draws a frame's draw list with OpenGL 3.3 core: the meshes,
+// instanced by mesh so a crowd costs a few draw calls, lit by one directional
+// light; sprites and 3D text as textured quads over them; then the image
+// effects, ping-ponging between two offscreen pictures, the last one writing
+// the output; then the user interface in pixels over everything. Scene
+// coordinates are left-handed and stay so: the view is the camera's inverse
+// and the projection a left-handed one, so no vertex is mirrored.
 //
-// It needs a current GL context for its whole life and is the one renderer of
-// the process: it serves Graphics::blit and Shader::supported while it lives.
+// It needs a current GL context for its whole life; the backend hands its
+// Blit and ShaderSupported to the engine as hooks.
 
 #include "PrimitiveMeshes.h"
 
-#include "engine/Rendering.h"
+#include "engine/Graphics.h"
+#include "engine/internal/DrawList.h"
 
 #include <epoxy/gl.h>
 
@@ -22,14 +23,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace zg {
 
-class Animator;
-class GameObject;
 class Shader;
 class Sprite;
 
@@ -54,9 +55,9 @@ public:
     bool ok() const { return _ok; }
     const std::string& error() const { return _error; }
 
-    // Draws one frame of the active and the kept scene. Offscreen, the output is
-    // a picture of its own of this size (for screenshots); else the window.
-    void Render(int width, int height, bool offscreen);
+    // Draws one frame. Offscreen, the output is a picture of its own of this
+    // size (for screenshots); else the window.
+    void Render(const detail::DrawList& list, int width, int height, bool offscreen);
     // The last output, rows from the top, 4 bytes a pixel (RGBA).
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
@@ -102,16 +103,17 @@ private:
 
     bool Init();
     GLuint MakeVao(const Mesh& m, bool instanced);
-    void Collect(GameObject& obj, const glm::mat4& parent);
-    void AddMesh(const MeshRenderer& r, const glm::mat4& model);
-    void AddSprite(const SpriteRenderer& r, const glm::mat4& model);
-    void AddText(const TextMesh& t, const glm::mat4& model);
-    void DrawScene(const Camera* camera, const Target& target);
+    void AddMesh(const detail::DrawList::Mesh& m);
+    void AddSprite(const detail::DrawList::SpriteQuad& q);
+    void AddText(const detail::DrawList::Label& t);
+    void DrawScene(const detail::DrawList& list, const Target& target);
+    void DrawScreen(const std::vector<detail::DrawList::ScreenItem>& items, const Target& target);
     void DrawQuads(const glm::mat4& viewProj);
     Target& Resolve(const RenderTexture& rt);
     void EnsureTarget(Target& t, int width, int height, bool depth);
     const Texture* SpriteTexture(const Sprite& sprite);
-    const Texture* TextTexture(const std::string& text, int fontSize);
+    // wrapWidth 0: lines break at newlines only.
+    const Texture* TextTexture(std::string_view text, int fontSize, int wrapWidth);
     TTF_Font* Font(int size);
     const EffectProgram* EffectFor(const Shader& shader, const std::set<std::string>& keywords);
     void DropStaleTextures();
@@ -125,7 +127,7 @@ private:
     std::array<Mesh, 6 * DetailLevels> _meshes;
     GLuint _instanceBuffer = 0;
     GLsizeiptr _instanceCapacity = 0;
-    GLuint _quadVao = 0, _emptyVao = 0;
+    GLuint _quadVao = 0, _emptyVao = 0, _white = 0;
 
     // Per frame: instances by mesh and detail, mirrored or not, opaque or not.
     std::array<std::vector<Instance>, 6 * DetailLevels * 4> _batches;
@@ -134,7 +136,6 @@ private:
     glm::mat4 _view{1.f};
     float _pixelsPerUnit = 1.f; // at a view depth of 1 (at any depth when orthographic)
     bool _orthographic = false;
-    bool _haveLight = false;
     glm::vec3 _lightDir{0, -1, 0};
     glm::vec3 _lightColor{1, 1, 1};
 
@@ -146,7 +147,22 @@ private:
     int64_t _frame = 0;
 
     std::map<const Sprite*, Texture> _sprites;
-    std::map<std::pair<int, std::string>, Texture> _texts;
+    // Pictures of texts by size, wrap width and text; looked up without a copy.
+    struct TextKeyView {
+        int size, wrap;
+        std::string_view text;
+    };
+    struct TextKey {
+        int size, wrap;
+        std::string text;
+    };
+    struct TextKeyLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return std::tie(a.size, a.wrap, a.text) < std::tie(b.size, b.wrap, b.text);
+        }
+    };
+    std::map<TextKey, Texture, TextKeyLess> _texts;
     std::map<int, TTF_Font*> _fonts;
     std::string _fontPath;
     bool _fontWarned = false;

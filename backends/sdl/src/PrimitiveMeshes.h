@@ -6,7 +6,7 @@
 // outside once projected, so back-face culling works without a mirror.
 
 #include "engine/Math.h"
-#include "engine/Rendering.h"
+#include "engine/MeshRenderer.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/internal/EngineCore.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -91,21 +91,23 @@ bool SdlBackend::Start(std::string& error) {
         _renderer.reset();
         return false;
     }
-    if (_options.sound) {
-        _audio = std::make_unique<SdlAudio>();
-        if (_audio->open()) AudioSource::device = _audio.get();
-    }
-    Input::Reset();
-    Input::SetScreenSize({static_cast<float>(_options.width), static_cast<float>(_options.height)});
-    _engine.render = [this] {
-        if (_drawThisFrame) Draw();
+    if (_options.sound) _audio = std::make_unique<SdlAudio>();
+    _engine.core().input().SetScreenSize({static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    detail::BackendHooks hooks;
+    hooks.draw = [this](const detail::DrawList& list) {
+        if (_drawThisFrame) Draw(list);
     };
+    hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) { _renderer->Blit(s, d, m); };
+    hooks.shaderSupported = [this](const Shader& shader) { return _renderer->ShaderSupported(shader); };
+    hooks.supportsImageEffects = true;
+    hooks.audio = _audio && _audio->open() ? _audio.get() : nullptr;
+    _engine.core().AttachBackend(std::move(hooks));
+    _attached = true;
     return true;
 }
 
 SdlBackend::~SdlBackend() {
-    if (_engine.render) _engine.render = nullptr;
-    if (AudioSource::device == _audio.get()) AudioSource::device = nullptr;
+    if (_attached) _engine.core().DetachBackend();
     _audio.reset();
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
@@ -127,6 +129,17 @@ int SdlBackend::instances() const {
     return _renderer->instances();
 }
 
+int32_t SdlBackend::FingerPointer(int64_t fingerId, bool down) {
+    auto it = std::find(_fingers.begin(), _fingers.end(), fingerId);
+    if (it != _fingers.end()) return static_cast<int32_t>(it - _fingers.begin()) + 1;
+    if (!down) return -1;
+    // A free place first, so pointer numbers stay small.
+    it = std::find(_fingers.begin(), _fingers.end(), NoFinger);
+    if (it == _fingers.end()) it = _fingers.insert(_fingers.end(), fingerId);
+    *it = fingerId;
+    return static_cast<int32_t>(it - _fingers.begin()) + 1;
+}
+
 void SdlBackend::PollEvents() {
     int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(_window, &w, &h);
@@ -134,6 +147,11 @@ void SdlBackend::PollEvents() {
     // Input is in drawable pixels with the origin at the bottom left.
     const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.f;
     const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.f;
+    detail::InputQueue& input = _engine.core().input();
+    input.SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
+    const auto mouseAt = [&](int x, int y) {
+        return Vector2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -144,48 +162,64 @@ void SdlBackend::PollEvents() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) _quit = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) _quit = true;
+        case SDL_KEYUP: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            const KeyCode key = k == SDLK_ESCAPE ? KeyCode::Escape
+                                : k == SDLK_AC_BACK ? KeyCode::Back
+                                : k == SDLK_RETURN  ? KeyCode::Return
+                                : k == SDLK_SPACE   ? KeyCode::Space
+                                                    : KeyCode::None;
+            if (key == KeyCode::None || e.key.repeat) break;
+            input.Push(detail::InputEvent::Key(key, e.type == SDL_KEYDOWN));
+            // The desktop window closes on Escape, as the phone's back key leaves the game.
+            if (e.type == SDL_KEYDOWN && (key == KeyCode::Escape || key == KeyCode::Back)) _quit = true;
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            _mouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
-            _pointer = {static_cast<float>(e.button.x) * sx,
-                        static_cast<float>(dh) - static_cast<float>(e.button.y) * sy};
+            const Vector2 p = mouseAt(e.button.x, e.button.y);
+            input.Push(e.type == SDL_MOUSEBUTTONDOWN ? detail::InputEvent::Down(p) : detail::InputEvent::Up(p));
             break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            _pointer = {static_cast<float>(e.motion.x) * sx,
-                        static_cast<float>(dh) - static_cast<float>(e.motion.y) * sy};
+            input.Push(detail::InputEvent::Move(mouseAt(e.motion.x, e.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            input.Push(detail::InputEvent::Wheel(
+                {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                                                       ? -e.wheel.y
+                                                                       : e.wheel.y)}));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
-            auto it = std::find(_fingers.begin(), _fingers.end(), id);
-            if (e.type == SDL_FINGERUP) {
-                if (it != _fingers.end()) _fingers.erase(it);
-            } else if (it == _fingers.end()) {
-                _fingers.push_back(id);
+            const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+            const int32_t pointer = FingerPointer(id, e.type == SDL_FINGERDOWN);
+            if (pointer < 0) break;
+            const Vector2 p{e.tfinger.x * static_cast<float>(dw), (1.f - e.tfinger.y) * static_cast<float>(dh)};
+            if (e.type == SDL_FINGERDOWN) {
+                input.Push(detail::InputEvent::Down(p, pointer));
+            } else if (e.type == SDL_FINGERMOTION) {
+                input.Push(detail::InputEvent::Move(p, pointer));
+            } else {
+                input.Push(detail::InputEvent::Up(p, pointer));
+                _fingers[static_cast<size_t>(pointer - 1)] = NoFinger;
             }
-            // The first finger down is the pointer.
-            if (!_fingers.empty() && (_fingers.front() == id || e.type == SDL_FINGERUP))
-                _pointer = {e.tfinger.x * static_cast<float>(dw),
-                            (1.f - e.tfinger.y) * static_cast<float>(dh)};
             break;
         }
         default:
             break;
         }
     }
-    Input::SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
-    Input::SetPointer(_mouseHeld || !_fingers.empty(), _pointer, static_cast<int>(_fingers.size()));
 }
 
-void SdlBackend::Draw() {
+void SdlBackend::Draw(const detail::DrawList& list) {
     int w = _options.width, h = _options.height;
     if (_options.visible) SDL_GL_GetDrawableSize(_window, &w, &h);
-    _renderer->Render(w, h, !_options.visible);
+    _renderer->Render(list, w, h, !_options.visible);
 }
 
 void SdlBackend::Tick(float realDelta, bool draw) {

@@ -42,6 +42,7 @@ public:
     float stateTime() const { return _stateTime; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
     // Picks the state now; LateUpdate does this every frame.
     void Evaluate();

@@ -28,11 +28,10 @@ public:
     // From LC_ALL, LC_MESSAGES or LANG, as the C library would pick it.
     static SystemLanguage LanguageFromEnvironment();
 
-    // Opens an http(s) address in the desktop's browser; false when refused.
+    // Opens an http(s) address in the browser (the attached backend's opener,
+    // else the desktop's); false when refused.
     static bool OpenURL(const std::string& url);
     static bool IsWebAddress(const std::string& url);
-    // Where OpenURL sends addresses; tests replace it to see what would open.
-    static inline bool (*urlOpener)(const std::string& url) = nullptr;
 
 private:
     static inline SystemLanguage _language = SystemLanguage::English;

@@ -1,7 +1,8 @@
 #pragma once
 // Sound as data: one AudioSource per object plays one clip at a time (a new
 // Play replaces what is playing); AudioListener::volume is the master level.
-// The backend that owns the sound device listens through AudioSource::device.
+// The backend that owns the sound device attaches it with its hooks
+// (engine/internal/BackendHooks.h); without one, sources keep their state silently.
 
 #include "engine/Component.h"
 
@@ -38,8 +39,6 @@ public:
     // How many times Play started a clip; the last clip started.
     int playCount() const { return _playCount; }
     const AudioClip* lastPlayed() const { return _lastPlayed; }
-
-    static inline AudioDevice* device = nullptr;
 
 private:
     int _playCount = 0;

@@ -11,7 +11,12 @@
 namespace zg {
 
 class GameObject;
+class MonoBehaviour;
 class Transform;
+
+namespace detail {
+class EngineCore;
+}
 
 class Component : public Handled {
 public:
@@ -26,12 +31,16 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
 
     bool IsDestroying() const { return _destroyPending; }
+    // Whether this is a MonoBehaviour (AsMonoBehaviour in MonoBehaviour.h casts without a dynamic_cast).
+    bool IsMonoBehaviour() const { return _mono; }
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class MonoBehaviour;
+    friend class detail::EngineCore;
     GameObject* _gameObject = nullptr;
     bool _destroyPending = false;
+    bool _mono = false;
 };
 
 class Behaviour : public Component {

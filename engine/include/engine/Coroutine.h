@@ -11,45 +11,15 @@
 #include <coroutine>
 #include <cstddef>
 #include <exception>
-#include <new>
 #include <utility>
 
 namespace zg {
 
 namespace detail {
-// Free lists of coroutine frames in 64-byte size classes, main thread only.
-// Freed frames are kept for the next sequence of their class, never released.
-class FramePool {
-public:
-    static void* Allocate(std::size_t size) {
-        const std::size_t k = Class(size);
-        if (k >= kClasses) return ::operator new(size);
-        if (Node* n = _free[k]) {
-            _free[k] = n->next;
-            return n;
-        }
-        return ::operator new((k + 1) * kGrain);
-    }
-    static void Free(void* p, std::size_t size) noexcept {
-        const std::size_t k = Class(size);
-        if (k >= kClasses) {
-            ::operator delete(p);
-            return;
-        }
-        Node* n = static_cast<Node*>(p);
-        n->next = _free[k];
-        _free[k] = n;
-    }
-
-private:
-    struct Node {
-        Node* next;
-    };
-    static constexpr std::size_t kGrain = 64;
-    static constexpr std::size_t kClasses = 16;
-    static std::size_t Class(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
-    static inline Node* _free[kClasses] = {};
-};
+// Coroutine frames come from free lists in 64-byte size classes (main thread
+// only); a freed frame waits for the next sequence of its size, never released.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* p, std::size_t size) noexcept;
 } // namespace detail
 
 enum class WaitKind { None, Seconds, FixedUpdate, NextFrame };
@@ -65,8 +35,8 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
-        static void* operator new(std::size_t size) { return detail::FramePool::Allocate(size); }
-        static void operator delete(void* p, std::size_t size) noexcept { detail::FramePool::Free(p, size); }
+        static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::FreeFrame(p, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

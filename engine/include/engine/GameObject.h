@@ -5,15 +5,18 @@
 // and updated). activeInHierarchy is true when it and every ancestor are active.
 
 #include "engine/Component.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/Transform.h"
 
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace zg {
 
+class Animator;
 class Scene;
 class MonoBehaviour;
 class Prefab;
@@ -44,12 +47,12 @@ public:
 
     template <class T> T* GetComponent() const {
         for (const std::unique_ptr<Component>& c : _components)
-            if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const std::unique_ptr<Component>& c : _components)
-            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(c.get())) out.push_back(t);
     }
     // Depth first, this object first; inactive objects only when asked.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -64,7 +67,7 @@ public:
     template <class T> T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
         static_assert(!std::is_same_v<T, Transform>, "every object already has a Transform");
-        return static_cast<T*>(Attach(std::make_unique<T>()));
+        return static_cast<T*>(Attach(std::make_unique<T>(), detail::HooksOf<T>()));
     }
     // By registered type name; null when the name is unknown.
     Component* AddComponent(const std::string& typeName);
@@ -75,12 +78,24 @@ public:
 private:
     friend class Scene;
     friend class Engine;
+    friend class detail::EngineCore;
+    friend class RenderWorld;
+    friend class Animator;
+
+    // A final type is matched by its exact type alone; others need the cast.
+    template <class T> static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     friend class Transform;
     friend class Behaviour;
     friend class LoaderAccess;
     explicit GameObject(std::string name, Scene* scene);
 
-    Component* Attach(std::unique_ptr<Component> c);
+    // hooks: the frame hooks the component's type overrides (detail::HooksOf).
+    Component* Attach(std::unique_ptr<Component> c, uint8_t hooks);
     void UpdateActiveInHierarchy(bool parentActive);
     // After SetParent: follow the new parent's activation and scene.
     void Reparented();
@@ -90,6 +105,7 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     Scene* _scene = nullptr;
     const Prefab* _prefab = nullptr;
+    Animator* _animator = nullptr; // the enabled Animator on this object, for the draw list
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;

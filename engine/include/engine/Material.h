@@ -5,20 +5,13 @@
 
 #include "engine/Assets.h"
 #include "engine/Math.h"
+#include "engine/Shader.h"
 
 #include <map>
 #include <set>
 #include <string>
 
 namespace zg {
-
-// A shader program by name: assets/shaders/<name>.frag (and .vert when present).
-class Shader final : public Asset {
-public:
-    // The backend answers whether it can run shaders; headless runs none.
-    static inline bool (*supported)(const Shader& shader) = nullptr;
-    bool isSupported() const { return supported && supported(*this); }
-};
 
 class Material final : public Asset {
 public:

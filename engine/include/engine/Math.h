@@ -20,6 +20,12 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// An axis-aligned rectangle: x, y is the lower left corner.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
 namespace Math {
 inline const Vector3 Zero{0, 0, 0};
 inline const Vector3 One{1, 1, 1};

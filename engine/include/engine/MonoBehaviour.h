@@ -6,6 +6,11 @@
 // once, before the first FixedUpdate or Update it receives; OnDestroy runs when
 // a destroy takes effect, if Awake ran.
 //
+// A frame hook costs only the behaviours that override it: the engine learns
+// what a type overrides when it is added (AddComponent<T>, the registry) and
+// keeps one list per hook. A behaviour that only holds data costs nothing per
+// frame.
+//
 // Delayed calls (Invoke, InvokeRepeating) run on game time and keep running while
 // the object is inactive; they end with the behaviour or CancelInvoke. Sequences
 // (StartCoroutine) end when the object is deactivated or destroyed.
@@ -14,17 +19,30 @@
 #include "engine/Coroutine.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace zg {
 
 class Collider;
 class Collision;
+class PhysicsWorld;
 class RenderTexture;
+class RenderWorld;
+
+namespace detail {
+class EngineCore;
+class TimerQueue;
+class SequenceRunner;
+} // namespace detail
 
 class MonoBehaviour : public Behaviour {
 public:
+    MonoBehaviour();
+    ~MonoBehaviour() override;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -36,11 +54,9 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnCollisionEnter(Collision&) {}
     // Image effect of a behaviour on the camera's object: called after the camera
-    // drew into source, to fill destination. Effects on one camera run in component
-    // order. The default copies and marks the behaviour as having no effect, so a
-    // backend calls it at most once on a behaviour that does not override it.
+    // drew into source, to fill destination. Effects on one camera run in
+    // component order; only behaviours that override this are called.
     virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination);
-    bool rendersImage() const { return _rendersImage; }
 
     template <class T> void Invoke(void (T::*method)(), float delay) {
         Schedule(Key(method), Bind(method), delay, -1.f);
@@ -63,8 +79,12 @@ protected:
     void EnabledChanged(bool on) override;
 
 private:
-    friend class Engine;
+    friend class detail::EngineCore;
+    friend class detail::TimerQueue;
+    friend class detail::SequenceRunner;
     friend class GameObject;
+    friend class RenderWorld;
+    friend class PhysicsWorld;
 
     template <class T> static MethodKey Key(void (T::*method)()) {
         static_assert(sizeof(method) <= sizeof(MethodKey));
@@ -80,12 +100,62 @@ private:
     void Cancel(const MethodKey* key);
     bool Pending(const MethodKey& key) const;
 
+    uint8_t _hooks = 0xff; // which frame hooks the type overrides (detail::Hook*)
     bool _awoken = false;
     bool _started = false;
-    bool _running = false;      // OnEnable ran and OnDisable has not
+    bool _running = false; // OnEnable ran and OnDisable has not
     bool _startQueued = false;
     bool _destroyed = false;
-    bool _rendersImage = true;
+    uint32_t _timers = 0;    // the head of its delayed calls in the timer queue, 0: none
+    uint32_t _sequences = 0; // the head of its running sequences, 0: none
 };
 
+// A component as a MonoBehaviour, or null: the engine's hot paths use this
+// instead of a dynamic_cast.
+inline MonoBehaviour* AsMonoBehaviour(Component* c) {
+    return c && c->IsMonoBehaviour() ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+
+namespace detail {
+
+enum Hook : uint8_t {
+    HookFixedUpdate = 1,
+    HookUpdate = 2,
+    HookLateUpdate = 4,
+    HookRenderImage = 8,
+    HookTriggerEnter = 16,
+    HookCollisionEnter = 32,
+};
+
+// Whether T (or a base between it and MonoBehaviour) declares the hook: taking
+// the member's address names the class that declared it. An override the
+// caller cannot see (a private one) counts as overriding, which only costs a call.
+#define ZG_DETAIL_OVERRIDES(name, Signature)                                                        \
+    template <class T> constexpr bool Overrides##name() {                                           \
+        if constexpr (requires { &T::name; })                                                       \
+            return !std::is_same_v<decltype(&T::name), Signature>;                                  \
+        else                                                                                        \
+            return true;                                                                            \
+    }
+ZG_DETAIL_OVERRIDES(FixedUpdate, void (MonoBehaviour::*)())
+ZG_DETAIL_OVERRIDES(Update, void (MonoBehaviour::*)())
+ZG_DETAIL_OVERRIDES(LateUpdate, void (MonoBehaviour::*)())
+ZG_DETAIL_OVERRIDES(OnRenderImage, void (MonoBehaviour::*)(RenderTexture&, RenderTexture&))
+ZG_DETAIL_OVERRIDES(OnTriggerEnter, void (MonoBehaviour::*)(Collider&))
+ZG_DETAIL_OVERRIDES(OnCollisionEnter, void (MonoBehaviour::*)(Collision&))
+#undef ZG_DETAIL_OVERRIDES
+
+template <class T> constexpr uint8_t HooksOf() {
+    if constexpr (!std::is_base_of_v<MonoBehaviour, T>) {
+        return 0;
+    } else {
+        return static_cast<uint8_t>(
+            (OverridesFixedUpdate<T>() ? HookFixedUpdate : 0) | (OverridesUpdate<T>() ? HookUpdate : 0) |
+            (OverridesLateUpdate<T>() ? HookLateUpdate : 0) | (OverridesOnRenderImage<T>() ? HookRenderImage : 0) |
+            (OverridesOnTriggerEnter<T>() ? HookTriggerEnter : 0) |
+            (OverridesOnCollisionEnter<T>() ? HookCollisionEnter : 0));
+    }
+}
+
+} // namespace detail
 } // namespace zg

@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
 
 #include <functional>
@@ -161,6 +162,7 @@ struct TypeEntry {
     std::function<std::unique_ptr<StateMachineBehaviour>()> makeBehaviour;
     std::vector<FieldInfo> fields;
     const std::type_info* type = nullptr;
+    uint8_t hooks = 0; // the frame hooks a component type overrides (detail::HooksOf)
 
     const FieldInfo* FindField(const std::string& field) const;
 };
@@ -198,6 +200,7 @@ public:
         if constexpr (std::is_base_of_v<Component, T>) {
             e.isComponent = true;
             e.makeComponent = [] { return std::make_unique<T>(); };
+            e.hooks = detail::HooksOf<T>();
         } else {
             e.isComponent = false;
             e.makeBehaviour = [] { return std::make_unique<T>(); };

@@ -10,6 +10,10 @@ namespace zg {
 
 class GameObject;
 
+namespace detail {
+class EngineCore;
+}
+
 class Scene {
 public:
     explicit Scene(std::string name) : _name(std::move(name)) {}
@@ -23,18 +27,11 @@ public:
     int objectCount() const { return static_cast<int>(_objects.size()); }
 
 private:
-    friend class Engine;
+    friend class detail::EngineCore;
     friend class GameObject;
     friend class LoaderAccess;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
-};
-
-class SceneManager {
-public:
-    // Takes effect at the start of the next frame, after the current one ends.
-    static void LoadScene(const std::string& name);
-    static Scene& GetActiveScene();
 };
 
 } // namespace zg

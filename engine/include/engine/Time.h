@@ -8,6 +8,10 @@
 
 namespace zg {
 
+namespace detail {
+class EngineCore;
+}
+
 class Time {
 public:
     static inline float timeScale = 1.f;
@@ -20,11 +24,8 @@ public:
     static float fixedTime() { return static_cast<float>(_fixedTime); }
     static int64_t frameCount() { return _frameCount; }
 
-    // The engine's own bookkeeping; the game never calls this.
-    static void Reset();
-
 private:
-    friend class Engine;
+    friend class detail::EngineCore;
     static inline double _time = 0;
     static inline double _fixedTime = 0;
     static inline float _delta = 0;

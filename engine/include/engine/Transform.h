@@ -3,7 +3,9 @@
 // parent, and an ordered list of children whose order is the sibling index.
 // World values are cached and recomputed on the first read after any change
 // above them in the chain (a dirty transform's descendants are all dirty), so
-// reads are cheap and never stale. A child being destroyed stays in its parent's list, and in
+// reads are cheap and never stale. The world matrix (parent's matrix times the
+// local translation, rotation and scale) has its own cache, made on first read,
+// for the draw list. A child being destroyed stays in its parent's list, and in
 // childCount, until the destroy takes effect at the end of the frame.
 
 #include "engine/Component.h"
@@ -13,6 +15,10 @@
 #include <vector>
 
 namespace zg {
+
+namespace detail {
+class EngineCore;
+}
 
 enum class Space { Self, World };
 
@@ -53,6 +59,9 @@ public:
         return _worldScale;
     }
 
+    // Parent's matrix times this one's local translation * rotation * scale.
+    const glm::mat4& localToWorldMatrix() const;
+
     Vector3 forward() const { return rotation() * Math::Forward; }
     Vector3 right() const { return rotation() * Math::Right; }
     Vector3 up() const { return rotation() * Math::Up; }
@@ -83,8 +92,8 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
     friend class Scene;
+    friend class detail::EngineCore;
     void Detach();
     void MarkDirty();
     void UpdateWorld() const;
@@ -97,7 +106,9 @@ private:
     mutable Vector3 _worldPosition{0, 0, 0};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable Vector3 _worldScale{1, 1, 1};
+    mutable glm::mat4 _worldMatrix{1.f};
     mutable bool _dirty = true;
+    mutable bool _matrixDirty = true;
 };
 
 } // namespace zg

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Rendering.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
 

@@ -2,7 +2,9 @@
 // HeadlessBackend drives the engine without a window: every frame is 1/60 s of
 // simulated real time, run as fast as the CPU allows. Game time follows the
 // engine's time scale, so a paused game stays paused however long this runs.
-// Pointer input is scripted: tests press, move and release between frames.
+// It attaches no hooks: nothing is drawn, no shader runs, nothing sounds.
+// Pointer input is scripted: tests press, move and release between frames, and
+// the events go into the engine's one input queue, as a window's mouse does.
 
 #include "engine/Math.h"
 
@@ -24,6 +26,7 @@ public:
     int64_t frames() const { return _frames; }
     double realSeconds() const { return static_cast<double>(_frames) * FrameSeconds; }
 
+    // touch: a finger rather than the mouse.
     void PointerDown(Vector2 position, bool touch = false);
     void PointerMove(Vector2 position);
     void PointerUp();
@@ -34,7 +37,7 @@ private:
     Engine& _engine;
     int64_t _frames = 0;
     bool _held = false;
-    bool _touch = false;
+    int32_t _pointer = 0;
     Vector2 _position{0, 0};
 };
 

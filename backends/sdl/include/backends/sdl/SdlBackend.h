@@ -1,10 +1,10 @@
 #pragma once
 // SdlBackend runs the engine in an SDL2 window: OpenGL 3.3 core through
-// libepoxy, mouse and touch into Input, sound through SDL2_mixer. It draws at
-// the engine's render step and owns the process-wide hooks it serves
-// (Graphics::blit, Shader::supported, SystemInfo, AudioSource::device) for its
-// lifetime. One at a time; create it before the first scene loads, so that
-// image effects find their support at Awake.
+// libepoxy, mouse, wheel, touch and keys into the engine's input queue, sound
+// through SDL2_mixer. It attaches its hooks (drawing the frame's draw list,
+// image effects, the sound device) when it starts and detaches them when it
+// goes. One at a time; create it before the first scene loads, so that image
+// effects find their support at Awake.
 //
 // Without a display it cannot start: Create returns null with the reason. With
 // SDL_VIDEODRIVER=offscreen (or offscreen fallback asked for) it renders with
@@ -23,6 +23,9 @@ namespace zg {
 
 class Engine;
 class SdlAudio;
+namespace detail {
+struct DrawList;
+}
 namespace gl {
 class GlRenderer;
 }
@@ -76,7 +79,9 @@ private:
     SdlBackend(Engine& engine, const SdlOptions& options);
     bool Start(std::string& error);
     void PollEvents();
-    void Draw();
+    void Draw(const detail::DrawList& list);
+    // The input pointer of an SDL finger: 1 for the first finger down, and so on.
+    int32_t FingerPointer(int64_t fingerId, bool down);
     void Tick(float realDelta, bool draw);
 
     Engine& _engine;
@@ -89,9 +94,9 @@ private:
     int64_t _frames = 0;
     bool _quit = false;
     bool _drawThisFrame = true;
-    bool _mouseHeld = false;
-    std::vector<int64_t> _fingers;
-    Vector2 _pointer{0, 0};
+    bool _attached = false;
+    static constexpr int64_t NoFinger = INT64_MIN;
+    std::vector<int64_t> _fingers; // SDL finger ids by pointer - 1
 };
 
 } // namespace zg

@@ -1,38 +1,12 @@
-#include "engine/Rendering.h"
+#include "engine/Material.h"
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/MonoBehaviour.h"
-#include "engine/Scene.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 
 namespace zg {
-
-Camera* Camera::main() {
-    Engine& engine = Engine::Get();
-    for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-        for (const std::unique_ptr<GameObject>& o : scene->objects())
-            if (o->activeInHierarchy() && !o->IsDestroying() && o->tag == "MainCamera")
-                if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
-    return nullptr;
-}
-
-void Graphics::Blit(const RenderTexture& source, RenderTexture& destination, const Material* material) {
-    if (blit) blit(source, destination, material);
-}
-
-void MonoBehaviour::OnRenderImage(RenderTexture& source, RenderTexture& destination) {
-    _rendersImage = false;
-    Graphics::Blit(source, destination);
-}
-
-Material* MeshRenderer::material() {
-    if (!_own) _own = sharedMaterial ? std::make_unique<Material>(*sharedMaterial) : std::make_unique<Material>();
-    return _own.get();
-}
 
 float Material::GetFloat(const std::string& name) const {
     auto it = _floats.find(name);

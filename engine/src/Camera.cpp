@@ -1,10 +1,22 @@
+#include "engine/Camera.h"
+
 #include "engine/Input.h"
-#include "engine/Rendering.h"
 #include "engine/Transform.h"
+
+#include "RenderWorld.h"
 
 #include <cmath>
 
 namespace zg {
+
+Camera::~Camera() { RenderWorld::Disable(*this); }
+void Camera::OnEnable() { RenderWorld::Enable(*this); }
+void Camera::OnDisable() { RenderWorld::Disable(*this); }
+
+Camera* Camera::main() {
+    RenderWorld* world = RenderWorld::Current();
+    return world ? world->MainCamera() : nullptr;
+}
 
 Ray Camera::ScreenPointToRay(Vector2 pixels) const {
     const Vector2 screen = Input::screenSize();

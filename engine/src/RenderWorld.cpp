@@ -1,0 +1,187 @@
+#include "RenderWorld.h"
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
+#include "engine/internal/EngineCore.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zg {
+
+template <class T> void RenderWorld::List<T>::Add(T& r) {
+    if (r._renderSlot >= 0) return;
+    r._renderSlot = static_cast<int32_t>(items.size());
+    items.push_back(&r);
+}
+
+template <class T> void RenderWorld::List<T>::Remove(T& r) {
+    if (r._renderSlot < 0) return;
+    const size_t slot = static_cast<size_t>(r._renderSlot);
+    if (ordered) {
+        items.erase(items.begin() + static_cast<long>(slot));
+        for (size_t i = slot; i < items.size(); ++i) items[i]->_renderSlot = static_cast<int32_t>(i);
+    } else {
+        items[slot] = items.back();
+        items[slot]->_renderSlot = static_cast<int32_t>(slot);
+        items.pop_back();
+    }
+    r._renderSlot = -1;
+}
+
+template <> RenderWorld::List<Camera>& RenderWorld::ListOf<Camera>() { return _cameras; }
+template <> RenderWorld::List<Light>& RenderWorld::ListOf<Light>() { return _lights; }
+template <> RenderWorld::List<MeshRenderer>& RenderWorld::ListOf<MeshRenderer>() { return _meshes; }
+template <> RenderWorld::List<SpriteRenderer>& RenderWorld::ListOf<SpriteRenderer>() { return _sprites; }
+template <> RenderWorld::List<TextMesh>& RenderWorld::ListOf<TextMesh>() { return _texts; }
+
+template struct RenderWorld::List<Camera>;
+template struct RenderWorld::List<Light>;
+template struct RenderWorld::List<MeshRenderer>;
+template struct RenderWorld::List<SpriteRenderer>;
+template struct RenderWorld::List<TextMesh>;
+
+Camera* RenderWorld::MainCamera() const {
+    const Scene* active = &Engine::Get().activeScene();
+    Camera* kept = nullptr;
+    for (Camera* c : _cameras.items) {
+        const GameObject& o = c->gameObject();
+        if (o.IsDestroying() || o.tag != "MainCamera") continue;
+        // The active scene's camera wins over one kept across loads.
+        if (o.scene() == active) return c;
+        if (!kept) kept = c;
+    }
+    return kept;
+}
+
+RenderWorld* RenderWorld::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->core().renderers() : nullptr;
+}
+
+namespace {
+
+// A small procedural motion per animator state, so a crowd reads at a glance:
+// idle soldiers sway, runners bob and lean, attackers recoil, the dead fall.
+// phase keeps neighbours out of step; it comes from the position, so pictures
+// are the same on every run.
+glm::mat4 MotionMatrix(const Animator& animator, float phase) {
+    const AnimatorState* state = animator.current();
+    if (!state) return glm::mat4(1.f);
+    constexpr float Tau = 2.f * std::numbers::pi_v<float>;
+    const float st = animator.stateTime();
+    const float t = st + phase;
+    const glm::vec3 x{1, 0, 0}, z{0, 0, 1};
+    switch (state->motion) {
+    case AnimatorMotion::Idle: {
+        float sway = glm::radians(3.f) * std::sin(t * Tau * 0.5f);
+        float breath = 1.f + 0.015f * std::sin(t * Tau * 0.25f);
+        return glm::scale(glm::rotate(glm::mat4(1.f), sway, z), {1.f, breath, 1.f});
+    }
+    case AnimatorMotion::Run: {
+        float step = t * Tau * 1.6f;
+        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, 0.12f * std::abs(std::sin(step)), 0.f});
+        m = glm::rotate(m, glm::radians(12.f), x);
+        return glm::rotate(m, glm::radians(4.f) * std::sin(step), z);
+    }
+    case AnimatorMotion::Attack: {
+        float k = 1.f - (t * 3.f - std::floor(t * 3.f));
+        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, 0.f, -0.08f * k * k});
+        return glm::rotate(m, glm::radians(-4.f) * k, x);
+    }
+    case AnimatorMotion::Die: {
+        float k = std::clamp(st / 0.5f, 0.f, 1.f);
+        float sink = 0.5f * std::clamp(st - 1.5f, 0.f, 1.f);
+        glm::mat4 m = glm::translate(glm::mat4(1.f), {0.f, -sink, 0.f});
+        return glm::rotate(m, glm::radians(-90.f) * (1.f - (1.f - k) * (1.f - k)), x);
+    }
+    case AnimatorMotion::None:
+        break;
+    }
+    return glm::mat4(1.f);
+}
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation());
+    return glm::scale(m, t.localScale());
+}
+
+} // namespace
+
+glm::mat4 RenderWorld::DrawMatrix(const Transform& t) const {
+    // The path from the nearest animated object down to t; renderers sit a few levels deep.
+    const Transform* path[32];
+    int depth = 0;
+    const Transform* a = &t;
+    while (a && !a->gameObject()._animator) {
+        if (depth == 32) return t.localToWorldMatrix(); // too deep to be a character: drawn still
+        path[depth++] = a;
+        a = a->parent();
+    }
+    if (!a) return t.localToWorldMatrix();
+    const glm::mat4 above = a->parent() ? DrawMatrix(*a->parent()) : glm::mat4(1.f);
+    glm::mat4 m = above * LocalMatrix(*a);
+    const Animator& animator = *a->gameObject()._animator;
+    if (animator.enabled()) m = m * MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z);
+    for (int i = depth - 1; i >= 0; --i) m = m * LocalMatrix(*path[i]);
+    return m;
+}
+
+void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
+    list.Clear();
+    Camera* camera = MainCamera();
+    if (!camera)
+        for (Camera* c : _cameras.items)
+            if (!c->gameObject().IsDestroying()) {
+                camera = c;
+                break;
+            }
+    if (camera) {
+        const Transform& t = camera->transform();
+        list.camera = detail::DrawList::View{true,
+                                             t.position(),
+                                             t.rotation(),
+                                             camera->fieldOfView,
+                                             camera->nearClipPlane,
+                                             camera->farClipPlane,
+                                             camera->orthographic,
+                                             camera->orthographicSize,
+                                             camera->backgroundColor};
+        if (imageEffects)
+            for (const std::unique_ptr<Component>& c : camera->gameObject().components())
+                if (MonoBehaviour* b = AsMonoBehaviour(c.get());
+                    b && (b->_hooks & detail::HookRenderImage) && b->isActiveAndEnabled())
+                    list.imageEffects.push_back(b);
+    }
+    if (!_lights.items.empty()) {
+        const Light& l = *_lights.items.front();
+        const glm::mat4& m = l.transform().localToWorldMatrix();
+        list.light = detail::DrawList::Sun{true, glm::normalize(glm::vec3(m[2])),
+                                           Color{l.color.r * l.intensity, l.color.g * l.intensity,
+                                                 l.color.b * l.intensity, l.color.a}};
+    }
+    list.meshes.reserve(_meshes.items.size());
+    for (const MeshRenderer* r : _meshes.items) {
+        const Material* m = r->drawnMaterial();
+        list.meshes.push_back({r->mesh, DrawMatrix(r->transform()), m ? m->color : Color{}});
+    }
+    for (const SpriteRenderer* r : _sprites.items)
+        if (r->sprite) list.sprites.push_back({r->sprite, DrawMatrix(r->transform()), r->color, r->flipX, r->sortingOrder});
+    for (const TextMesh* t : _texts.items)
+        if (!t->text.empty())
+            list.texts.push_back(
+                {t->text, DrawMatrix(t->transform()), t->color, t->fontSize, t->characterSize, t->anchor});
+}
+
+} // namespace zg
