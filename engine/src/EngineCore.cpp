@@ -96,9 +96,9 @@ void EngineCore::Keep(GameObject& obj) {
 // ---- behaviours
 
 void EngineCore::Register(MonoBehaviour& b) {
-    if (b._hooks & HookFixedUpdate) _fixedUpdates.push_back(&b);
-    if (b._hooks & HookUpdate) _updates.push_back(&b);
-    if (b._hooks & HookLateUpdate) _lateUpdates.push_back(&b);
+    if (b.Overrides(HookFixedUpdate)) _fixedUpdates.Add(b);
+    if (b.Overrides(HookUpdate)) _updates.Add(b);
+    if (b.Overrides(HookLateUpdate)) _lateUpdates.Add(b);
 }
 
 void EngineCore::Awaken(GameObject& root) {
@@ -113,6 +113,7 @@ void EngineCore::Activated(MonoBehaviour& b) {
     }
     if (b._running || !b.enabled() || !b.gameObject().activeInHierarchy()) return;
     b._running = true;
+    b._live = b._started;
     b.OnEnable();
     if (!b._started && !b._startQueued) {
         b._startQueued = true;
@@ -123,7 +124,7 @@ void EngineCore::Activated(MonoBehaviour& b) {
 void EngineCore::Deactivated(MonoBehaviour& b) {
     if (b._sequences) _sequences.StopAll(b);
     if (!b._running) return;
-    b._running = false;
+    b._running = b._live = false;
     b.OnDisable();
 }
 
@@ -132,7 +133,7 @@ void EngineCore::RunStarts() {
         MonoBehaviour* b = _pendingStarts[i];
         b->_startQueued = false;
         if (b->_destroyed || b->_started || !b->_running) continue;
-        b->_started = true;
+        b->_started = b->_live = true;
         b->Start();
     }
     _pendingStarts.clear();
@@ -258,9 +259,10 @@ void EngineCore::ApplyDestroys() {
 void EngineCore::Sweep() {
     if (!_sweepNeeded) return;
     _sweepNeeded = false;
-    const auto dead = [](const MonoBehaviour* b) { return b->_destroyed; };
-    for (std::vector<MonoBehaviour*>* list : {&_fixedUpdates, &_updates, &_lateUpdates, &_pendingStarts})
-        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    for (HookList* list : {&_fixedUpdates, &_updates, &_lateUpdates}) list->RemoveDead();
+    _pendingStarts.erase(std::remove_if(_pendingStarts.begin(), _pendingStarts.end(),
+                                        [](const MonoBehaviour* b) { return b->_destroyed; }),
+                         _pendingStarts.end());
     _deadComponents.clear();
     _sequences.DropEnded();
 }
@@ -279,11 +281,7 @@ void EngineCore::DetachBackend() {
 void EngineCore::FixedStep() {
     Time::_inFixed = true;
     RunStarts();
-    const size_t n = _fixedUpdates.size();
-    for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = _fixedUpdates[i];
-        if (b->_running && b->_started) b->FixedUpdate();
-    }
+    _fixedUpdates.Call();
     ++_fixedSteps;
     _sequences.SetClock(_fixedSteps, Time::_frameCount);
     _sequences.ResumeFixed(_fixedSteps);
@@ -320,20 +318,12 @@ void EngineCore::Tick(float realDelta) {
     }
 
     RunStarts();
-    size_t n = _updates.size();
-    for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = _updates[i];
-        if (b->_running && b->_started) b->Update();
-    }
+    _updates.Call();
     RunDelayedDestroys(Time::_time);
     _timers.RunDue(Time::_time);
     _sequences.ResumeFrame(Time::_time, Time::_frameCount);
 
-    n = _lateUpdates.size();
-    for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* b = _lateUpdates[i];
-        if (b->_running && b->_started) b->LateUpdate();
-    }
+    _lateUpdates.Call();
 
     if (_hooks.draw) {
         _renderers->Build(_drawList, _hooks.supportsImageEffects);

@@ -77,12 +77,12 @@ void GameObject::MoveToScene(Scene* target) {
     for (Transform* c : _transform->_children) c->gameObject().MoveToScene(target);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, const detail::HookTable* hooks) {
     c->_gameObject = this;
     Component* raw = c.get();
     _components.push_back(std::move(c));
     if (MonoBehaviour* b = AsMonoBehaviour(raw)) {
-        b->_hooks = hooks;
+        b->_hookTable = hooks;
         detail::EngineCore& core = Engine::Get().core();
         core.Register(*b);
         if (_activeInHierarchy) core.Activated(*b);

@@ -24,7 +24,7 @@ void MonoBehaviour::EnabledChanged(bool on) {
     if (on) {
         core.Activated(*this);
     } else if (_running) {
-        _running = false;
+        _running = _live = false;
         OnDisable();
     }
 }

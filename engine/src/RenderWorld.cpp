@@ -161,7 +161,7 @@ void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
         if (imageEffects)
             for (const std::unique_ptr<Component>& c : camera->gameObject().components())
                 if (MonoBehaviour* b = AsMonoBehaviour(c.get());
-                    b && (b->_hooks & detail::HookRenderImage) && b->isActiveAndEnabled())
+                    b && b->Overrides(detail::HookRenderImage) && b->isActiveAndEnabled())
                     list.imageEffects.push_back(b);
     }
     if (!_lights.items.empty()) {

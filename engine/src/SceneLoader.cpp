@@ -635,7 +635,7 @@ public:
     }
     static void SetPrefab(GameObject& o, const Prefab* p) { o._prefab = p; }
     static void Finish(GameObject& o) { o._building = false; }
-    static Component* Attach(GameObject& o, std::unique_ptr<Component> c, uint8_t hooks) {
+    static Component* Attach(GameObject& o, std::unique_ptr<Component> c, const detail::HookTable* hooks) {
         return o.Attach(std::move(c), hooks);
     }
 };

@@ -5,6 +5,7 @@
 
 #include "engine/Ref.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ class EngineCore;
 class Component : public Handled {
 public:
     ~Component() override = default;
+
+    // Components come from slabs by size class, so the behaviours of a crowd
+    // sit side by side in memory, apart from objects and transforms, and the
+    // frame hooks stream through them (main thread only).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;

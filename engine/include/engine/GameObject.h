@@ -67,7 +67,7 @@ public:
     template <class T> T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
         static_assert(!std::is_same_v<T, Transform>, "every object already has a Transform");
-        return static_cast<T*>(Attach(std::make_unique<T>(), detail::HooksOf<T>()));
+        return static_cast<T*>(Attach(std::make_unique<T>(), detail::HookTableOf<T>()));
     }
     // By registered type name; null when the name is unknown.
     Component* AddComponent(const std::string& typeName);
@@ -94,8 +94,8 @@ private:
     friend class LoaderAccess;
     explicit GameObject(std::string name, Scene* scene);
 
-    // hooks: the frame hooks the component's type overrides (detail::HooksOf).
-    Component* Attach(std::unique_ptr<Component> c, uint8_t hooks);
+    // hooks: how to call the frame hooks of the component's type (detail::HookTableOf).
+    Component* Attach(std::unique_ptr<Component> c, const detail::HookTable* hooks);
     void UpdateActiveInHierarchy(bool parentActive);
     // After SetParent: follow the new parent's activation and scene.
     void Reparented();

@@ -9,7 +9,7 @@
 // A frame hook costs only the behaviours that override it: the engine learns
 // what a type overrides when it is added (AddComponent<T>, the registry) and
 // keeps one list per hook. A behaviour that only holds data costs nothing per
-// frame.
+// frame, and a run of behaviours of one type is called without virtual calls.
 //
 // Delayed calls (Invoke, InvokeRepeating) run on game time and keep running while
 // the object is inactive; they end with the behaviour or CancelInvoke. Sequences
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace zg {
 
@@ -36,6 +37,9 @@ namespace detail {
 class EngineCore;
 class TimerQueue;
 class SequenceRunner;
+class HookList;
+struct HookTable;
+template <class T> const HookTable* HookTableOf();
 } // namespace detail
 
 class MonoBehaviour : public Behaviour {
@@ -82,9 +86,11 @@ private:
     friend class detail::EngineCore;
     friend class detail::TimerQueue;
     friend class detail::SequenceRunner;
+    friend class detail::HookList;
     friend class GameObject;
     friend class RenderWorld;
     friend class PhysicsWorld;
+    template <class T> friend const detail::HookTable* detail::HookTableOf();
 
     template <class T> static MethodKey Key(void (T::*method)()) {
         static_assert(sizeof(method) <= sizeof(MethodKey));
@@ -100,14 +106,22 @@ private:
     void Cancel(const MethodKey* key);
     bool Pending(const MethodKey& key) const;
 
-    uint8_t _hooks = 0xff; // which frame hooks the type overrides (detail::Hook*)
-    bool _awoken = false;
-    bool _started = false;
-    bool _running = false; // OnEnable ran and OnDisable has not
-    bool _startQueued = false;
-    bool _destroyed = false;
+    // Whether the type overrides a hook (detail::Hook); an unknown type overrides all.
+    bool Overrides(uint8_t hook) const;
+    // Calls a frame hook on list[begin, end), all of type T, without virtual calls.
+    template <class T, int Hook> static void RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
+
+    // Bits, packed into the padding of the classes below, so that a behaviour and
+    // a few fields of its own fit one cache line: the frame hooks walk crowds of them.
+    bool _awoken : 1 = false;
+    bool _started : 1 = false;
+    bool _running : 1 = false; // OnEnable ran and OnDisable has not
+    bool _live : 1 = false;    // running and started: what the frame hooks test
+    bool _startQueued : 1 = false;
+    bool _destroyed : 1 = false;
     uint32_t _timers = 0;    // the head of its delayed calls in the timer queue, 0: none
     uint32_t _sequences = 0; // the head of its running sequences, 0: none
+    const detail::HookTable* _hookTable = nullptr; // the type's frame hooks
 };
 
 // A component as a MonoBehaviour, or null: the engine's hot paths use this
@@ -157,5 +171,55 @@ template <class T> constexpr uint8_t HooksOf() {
     }
 }
 
+// What the engine needs to call a type's frame hooks: which it overrides, and
+// a loop over a run of behaviours of exactly that type.
+struct HookTable {
+    using Run = void (*)(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
+    uint8_t hooks;
+    Run fixedUpdate, update, lateUpdate;
+};
+
+// Null for a component that is not a behaviour.
+template <class T> const HookTable* HookTableOf() {
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>) {
+        static constexpr HookTable table{HooksOf<T>(), &MonoBehaviour::RunHook<T, 0>,
+                                         &MonoBehaviour::RunHook<T, 1>, &MonoBehaviour::RunHook<T, 2>};
+        return &table;
+    } else {
+        return nullptr;
+    }
+}
+
 } // namespace detail
+
+inline bool MonoBehaviour::Overrides(uint8_t hook) const { return !_hookTable || (_hookTable->hooks & hook); }
+
+// The list may grow while a hook runs (a behaviour adds another): index it afresh
+// every time. The dynamic type of every entry is T, so a qualified call reaches
+// the same function the virtual call would; an override T hides from us is
+// called virtually.
+template <class T, int Hook> void MonoBehaviour::RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        MonoBehaviour* b = list[i];
+        if (!b->_live) continue;
+        T* t = static_cast<T*>(b);
+        if constexpr (Hook == 0) {
+            if constexpr (requires { t->T::FixedUpdate(); })
+                t->T::FixedUpdate();
+            else
+                b->FixedUpdate();
+        } else if constexpr (Hook == 1) {
+            if constexpr (requires { t->T::Update(); })
+                t->T::Update();
+            else
+                b->Update();
+        } else {
+            if constexpr (requires { t->T::LateUpdate(); })
+                t->T::LateUpdate();
+            else
+                b->LateUpdate();
+        }
+    }
+}
+
 } // namespace zg

@@ -162,7 +162,7 @@ struct TypeEntry {
     std::function<std::unique_ptr<StateMachineBehaviour>()> makeBehaviour;
     std::vector<FieldInfo> fields;
     const std::type_info* type = nullptr;
-    uint8_t hooks = 0; // the frame hooks a component type overrides (detail::HooksOf)
+    const detail::HookTable* hooks = nullptr; // how to call a behaviour type's frame hooks
 
     const FieldInfo* FindField(const std::string& field) const;
 };
@@ -200,7 +200,7 @@ public:
         if constexpr (std::is_base_of_v<Component, T>) {
             e.isComponent = true;
             e.makeComponent = [] { return std::make_unique<T>(); };
-            e.hooks = detail::HooksOf<T>();
+            e.hooks = detail::HookTableOf<T>();
         } else {
             e.isComponent = false;
             e.makeBehaviour = [] { return std::make_unique<T>(); };

@@ -16,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/internal/BackendHooks.h"
 #include "engine/internal/DrawList.h"
+#include "engine/internal/HookList.h"
 #include "engine/internal/InputQueue.h"
 #include "engine/internal/SequenceRunner.h"
 #include "engine/internal/TimerQueue.h"
@@ -116,7 +117,10 @@ private:
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<RenderWorld> _renderers;
 
-    std::vector<MonoBehaviour*> _fixedUpdates, _updates, _lateUpdates, _pendingStarts;
+    HookList _fixedUpdates{HookList::Which::FixedUpdate};
+    HookList _updates{HookList::Which::Update};
+    HookList _lateUpdates{HookList::Which::LateUpdate};
+    std::vector<MonoBehaviour*> _pendingStarts;
     bool _sweepNeeded = false;
     TimerQueue _timers;
     SequenceRunner _sequences;
