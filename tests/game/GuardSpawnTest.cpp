@@ -108,17 +108,48 @@ TEST_F(GuardSpawnTest, TheInitialSpawnerMakesAboutHalfTheStoredCountOverItsArea)
     EXPECT_EQ(most, 2);
     EXPECT_LT(fewest, 2);
 
-    PlayerPrefs::SetInt("ZombiesCount", 40);
+    PlayerPrefs::SetInt("ZombiesCount", 20);
     StartEngine("Main");
     backend->Step();
-    EXPECT_GE(Container()->childCount(), 8);
-    EXPECT_LE(Container()->childCount(), 32);
+    EXPECT_GE(Container()->childCount(), 3);
+    EXPECT_LE(Container()->childCount(), 17);
     for (Transform* z : Container()->children()) {
         // The area: centre (1, _, 5), half-extents 2 by 4.
         EXPECT_LE(std::abs(z->position().x - 1.f), 2.f);
         EXPECT_LE(std::abs(z->position().z - 5.f), 4.f);
         EXPECT_EQ(z->position().y, 0.5f);
     }
+}
+
+TEST_F(GuardSpawnTest, AStoredCountOutsideWhatTheSpawnerWritesIsClampedWithAWarning) {
+    // Only 0..20 is ever written; a damaged store must not fill the scene or run it out of memory.
+    struct Case {
+        int32_t stored, most;
+    };
+    for (const Case& c : {Case{-5, 0}, Case{100000, 20}, Case{2147483647, 20}}) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::SetInt("ZombiesCount", c.stored);
+        LogCapture log;
+        StartEngine("Main");
+        backend->Step();
+        EXPECT_LE(Container()->childCount(), c.most);
+        const std::string warning = "ZombiesCount " + std::to_string(c.stored) + " is outside 0..20; using " +
+                                    std::to_string(c.most);
+        EXPECT_EQ(log.Count(LogLevel::Warning, warning), 1);
+        TearDown();
+    }
+}
+
+TEST_F(GuardSpawnTest, AHugeStoredLevelStillCapsTheContainerAtOneHundredAndOne) {
+    // Ten times this level does not fit 32 bits.
+    PlayerPrefs::SetInt("Level", 214748365);
+    PlayerPrefs::SetInt("ZombiesCount", 0);
+    StartEngine("Main");
+    backend->Step();
+    for (int i = 0; i < 100; ++i)
+        GameObject::Create("zombie")->transform().SetParent(Container());
+    backend->RunSeconds(3);
+    EXPECT_EQ(Container()->childCount(), 101);
 }
 
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(GuardZombieTest, TheTenthHitKillsOncePayingThroughTheWalletDoubledByTheRe
     }
 }
 
-TEST_F(GuardZombieTest, WalksTowardsTheTargetAndStopsForGoodBelowTheLine) {
+TEST_F(GuardZombieTest, WalksTowardsTheTargetAndStandsWhileBelowTheLine) {
     StartEngine("Main");
     OpenZombie* zombie = Zombie(Vector3(0, 0, 5));
     EXPECT_EQ(zombie->Speed, 2.f) << "taken from its data";
@@ -101,6 +101,11 @@ TEST_F(GuardZombieTest, WalksTowardsTheTargetAndStopsForGoodBelowTheLine) {
     backend->Step(120);
     EXPECT_EQ(t.position().z, lastZ);
     EXPECT_NEAR(t.position().x, 0.f, 1e-5f);
+
+    // The line is looked at every frame: put back behind it, the zombie walks again.
+    t.SetPosition(Vector3(0, 0.25f, 1));
+    backend->Step(2);
+    EXPECT_LT(t.position().z, 1.f);
 }
 
 TEST_F(GuardZombieTest, AZombieWithoutAHealthBarSaysSoAndCannotBeHurt) {

@@ -33,14 +33,10 @@ void GuardZombieAI::Start() {
 }
 
 void GuardZombieAI::Update() {
-    // Once over the line a zombie stands for good; its place need not be read again.
-    if (_arrived) return;
+    // The line is checked every frame: a zombie put back behind it walks again.
     Transform& t = transform();
     const Vector3 at = t.position();
-    if (static_cast<double>(at.z) < -0.18) {
-        _arrived = true;
-        return;
-    }
+    if (static_cast<double>(at.z) < -0.18) return;
     // Look at the target, then step along the new forward: the world pose is
     // read once, as a hundred zombies do this every frame.
     Quaternion facing = t.rotation();

@@ -1,6 +1,6 @@
 #pragma once
-// GuardZombieAI is a home-scene zombie: it walks towards Target until its z is
-// below -0.18 and then stands for good, loses hit points to bullets, shows them
+// GuardZombieAI is a home-scene zombie: it walks towards Target while its z is
+// not below -0.18 (it stands while it is), loses hit points to bullets, shows them
 // on its health bar, and at 0 shows a pooled death effect, is destroyed and pays
 // coins. It is alive while its hit points are above 0; a zombie without a health
 // bar cannot be hurt. The mission zombie derives from it and overrides Start and
@@ -38,8 +38,6 @@ protected:
 
 private:
     void ShowDeadFx();
-
-    bool _arrived = false;
 };
 
 } // namespace zg

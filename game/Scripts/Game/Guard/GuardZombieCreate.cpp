@@ -30,7 +30,8 @@ void GuardZombieCreate::FixedUpdate() {
     if (!zombies || !_bornPos) return;
     const int32_t n = zombies->childCount();
     if (n > 100) return;
-    if (n > 10 * GameValue::GetLevel()) return;
+    // In 64 bits: a stored level in the hundreds of millions would overflow 10 x L.
+    if (n > 10 * static_cast<int64_t>(GameValue::GetLevel())) return;
     if (_time > Time::time()) return;
     _time = Time::time() + Random::Range(CreateTime * 0.5f, CreateTime);
     CreateZombie();
@@ -38,7 +39,13 @@ void GuardZombieCreate::FixedUpdate() {
 }
 
 int32_t GuardZombieCreate::GetZombiesCount() {
-    return PlayerPrefs::GetInt("ZombiesCount", 2);
+    const int32_t stored = PlayerPrefs::GetInt("ZombiesCount", 2);
+    // Only 0 to 20 is ever written; a damaged or edited store must not fill the scene.
+    if (stored < 0 || stored > 20) {
+        Debug::LogWarning("ZombiesCount {0} is outside 0..20; using {1}", stored, std::clamp(stored, 0, 20));
+        return std::clamp(stored, 0, 20);
+    }
+    return stored;
 }
 
 void GuardZombieCreate::SetZombiesCount() {
