@@ -70,7 +70,6 @@ struct GuardWorld {
         for (int i = 0; i < 6; ++i)
             zg::PlayerPrefs::SetInt("ItemLock" + std::to_string(i), 1);
         zg::RegisterAllComponents();
-        zg::BattlePool::Clear();
         engine = std::make_unique<zg::Engine>(zg::EngineConfig{ZG_ASSETS_DIR, 5});
         std::string error;
         if (!engine->LoadSceneNow("GameGuard", error)) std::abort();

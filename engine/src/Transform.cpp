@@ -1,5 +1,6 @@
 #include "engine/Transform.h"
 
+#include "engine/Check.h"
 #include "engine/GameObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -91,7 +92,11 @@ void Transform::Detach() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
-    if (parent && (parent == this || parent->IsChildOf(*this))) return; // would make a cycle
+    const bool cycle = parent && (parent == this || parent->IsChildOf(*this));
+    ZG_CHECK(!cycle, "SetParent would make \"{0}\" a child of \"{1}\", which is itself or below it; detach "
+                     "\"{1}\" first or pick another parent",
+             gameObject().name, parent->gameObject().name);
+    if (cycle) return; // without checks: the call is ignored
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();

@@ -132,6 +132,57 @@ TEST_F(LifecycleTest, HandlesTestFalseOnceTheirObjectIsGoneEvenWhenTheSlotIsReus
     GameObject* b = GameObject::Create("B"); // may take the freed slot
     EXPECT_FALSE(objRef);
     EXPECT_EQ(Ref<GameObject>(b).Get(), b);
+#if ZG_CHECKS_ON
+    EXPECT_DEATH(compRef->label = "x", "test it first");
+#endif
+}
+
+// Types that override some hooks, inherit one, or hide one, called in creation
+// order whatever their type.
+class Walker : public MonoBehaviour {
+public:
+    std::string label;
+    void Update() override { Journal().push_back(label + ".walk"); }
+};
+class Runner final : public Walker {}; // inherits Walker's Update
+class Quiet final : public MonoBehaviour {};
+class Secret final : public MonoBehaviour {
+private:
+    void Update() override { Journal().push_back("secret"); }
+};
+class Spawner final : public MonoBehaviour {
+public:
+    void Update() override {
+        Journal().push_back("spawn");
+        // Added during the hook: not called in this pass.
+        GameObject::Create("new")->AddComponent<Walker>()->label = "new";
+    }
+};
+
+TEST_F(LifecycleTest, FrameHooksReachOnlyOverridingTypesInCreationOrder) {
+    StartEngine();
+    GameObject* o = GameObject::Create("O");
+    o->AddComponent<Walker>()->label = "w1";
+    o->AddComponent<Runner>()->label = "r1";
+    o->AddComponent<Quiet>();
+    o->AddComponent<Runner>()->label = "r2";
+    o->AddComponent<Secret>();
+    o->AddComponent<Walker>()->label = "w2";
+    GameObject::Create("S")->AddComponent<Spawner>();
+    backend->Step();
+    EXPECT_EQ(Take(), (Lines{"w1.walk", "r1.walk", "r2.walk", "secret", "w2.walk", "spawn"}));
+    backend->Step();
+    EXPECT_EQ(Take(), (Lines{"w1.walk", "r1.walk", "r2.walk", "secret", "w2.walk", "spawn", "new.walk"}));
+    // A disabled one is skipped; a destroyed one leaves the list with its frame.
+    std::vector<Walker*> walkers;
+    o->GetComponents(walkers);
+    walkers[1]->SetEnabled(false);
+    Destroy(walkers[0]);
+    backend->Step();
+    Take();
+    backend->Step();
+    const Lines after = Take();
+    EXPECT_EQ(Lines(after.begin(), after.begin() + 3), (Lines{"r2.walk", "secret", "w2.walk"}));
 }
 
 } // namespace

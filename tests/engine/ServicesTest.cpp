@@ -65,6 +65,39 @@ TEST_F(DispatcherTest, PostsFromOtherThreadsRunOnTheMainThreadAtTheStartOfTheNex
     EXPECT_TRUE(onMain);
 }
 
+TEST_F(DispatcherTest, ACallPostedForAnOwnerRunsOnlyWhileTheOwnerExists) {
+    StartEngine();
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    std::vector<std::string> ran;
+    std::thread t([&, ra = Ref<Component>(&a->transform()), rb = Ref<Component>(&b->transform())] {
+        MainThreadDispatcher::Post(ra, [&] { ran.push_back("A"); });
+        MainThreadDispatcher::Post(rb, [&] { ran.push_back("B"); });
+    });
+    t.join();
+    Destroy(b);
+    backend->Step(); // the destroy takes effect at the end of this frame, after the calls ran
+    EXPECT_EQ(ran, (std::vector<std::string>{"A", "B"}));
+    ran.clear();
+    MainThreadDispatcher::Post(Ref<Component>(&a->transform()), [&] { ran.push_back("A"); });
+    Ref<Component> gone = &GameObject::Create("C")->transform();
+    Destroy(&gone->gameObject());
+    backend->Step();
+    MainThreadDispatcher::Post(gone, [&] { ran.push_back("C"); });
+    backend->Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"A"}));
+}
+
+TEST_F(DispatcherTest, WhatIsStillQueuedWhenTheEngineGoesIsDropped) {
+    StartEngine();
+    bool ran = false;
+    MainThreadDispatcher::Post([&] { ran = true; });
+    TearDown();
+    StartEngine();
+    backend->Step();
+    EXPECT_FALSE(ran);
+}
+
 TEST(ApplicationTest, DeviceLanguageUsesThePlatformNumbers) {
     struct Case {
         const char* code;

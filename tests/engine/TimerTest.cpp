@@ -118,4 +118,65 @@ TEST_F(TimerTest, WaitForFixedUpdateResumesOncePerFixedStep) {
     EXPECT_EQ(s->seen, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// Calls due in the same frame go by due time, then by the order they were asked
+// for; a call may cancel another or schedule a new one that is already due.
+TEST_F(TimerTest, DueCallsFireByDueTimeThenSchedulingOrder) {
+    struct Ordered : MonoBehaviour {
+        std::vector<std::string> log;
+        void A() { log.push_back("A"); }
+        void B() { log.push_back("B"); }
+        void C() {
+            log.push_back("C");
+            CancelInvoke(&Ordered::D);
+            Invoke(&Ordered::E, 0.f);
+        }
+        void D() { log.push_back("D"); }
+        void E() { log.push_back("E"); }
+    };
+    StartEngine();
+    Ordered* o = GameObject::Create("O")->AddComponent<Ordered>();
+    o->Invoke(&Ordered::B, 0.03f);
+    o->Invoke(&Ordered::A, 0.03f);
+    o->Invoke(&Ordered::C, 0.01f);
+    o->Invoke(&Ordered::D, 0.02f);
+    o->InvokeRepeating(&Ordered::A, 0.f, 0.015f);
+    // Frame one ends at 1/60 s: the repeat at 0, C at 0.01 (dropping D, asking for E
+    // now), the repeat catching up at 0.015, then E.
+    backend->Step();
+    EXPECT_EQ(o->log, (std::vector<std::string>{"A", "C", "A", "E"}));
+    o->log.clear();
+    // At 0.03 three calls tie: B and A, asked for first, before the repeat.
+    backend->Step();
+    EXPECT_EQ(o->log, (std::vector<std::string>{"B", "A", "A"}));
+    EXPECT_FALSE(o->IsInvoking(&Ordered::D));
+    EXPECT_TRUE(o->IsInvoking(&Ordered::A));
+}
+
+// Sequences that wake in one pass resume in the order they were started, not
+// in the order of their wake times.
+TEST_F(TimerTest, SequencesWakingTogetherResumeInStartOrder) {
+    struct Seq : MonoBehaviour {
+        std::vector<std::string>* log = nullptr;
+        Coroutine Wait(std::string name, float s) {
+            co_await WaitForSeconds{s};
+            log->push_back(name);
+        }
+        Coroutine Frame(std::string name) {
+            co_await NextFrame{};
+            log->push_back(name);
+        }
+    };
+    StartEngine();
+    std::vector<std::string> log;
+    Seq* s = GameObject::Create("S")->AddComponent<Seq>();
+    s->log = &log;
+    s->StartCoroutine(s->Wait("late", 0.025f));
+    s->StartCoroutine(s->Frame("frame"));
+    s->StartCoroutine(s->Wait("early", 0.02f));
+    backend->Step();
+    EXPECT_TRUE(log.empty()) << "nothing is due in the first frame";
+    backend->Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "frame", "early"}));
+}
+
 } // namespace

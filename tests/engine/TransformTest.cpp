@@ -78,9 +78,20 @@ TEST_F(TransformTest, SiblingIndexIsTheChildOrder) {
     kids[2]->transform().SetAsLastSibling();
     EXPECT_EQ(p->transform().GetChild(2)->gameObject().name, "c");
     EXPECT_EQ(p->transform().GetChild(3), nullptr);
-    // A parent cannot become its own descendant's child.
-    p->transform().SetParent(&kids[0]->transform());
+}
+
+// Programmer errors stop with a message that names the fix where checks are on;
+// a build without checks ignores the cycle.
+TEST_F(TransformTest, AParentCycleIsAProgrammerError) {
+    GameObject* p = GameObject::Create("P");
+    GameObject* kid = GameObject::Create("kid");
+    kid->transform().SetParent(&p->transform());
+#if ZG_CHECKS_ON
+    EXPECT_DEATH(p->transform().SetParent(&kid->transform()), "detach \"kid\" first");
+#else
+    p->transform().SetParent(&kid->transform());
     EXPECT_EQ(p->transform().parent(), nullptr);
+#endif
 }
 
 } // namespace

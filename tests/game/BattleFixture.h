@@ -60,11 +60,8 @@ protected:
         backend.reset();
         engine.reset();
     }
-    // An engine on the test's assets with an empty scene, or the named one. The
-    // pools are keyed by template address, and a new engine's templates may reuse
-    // an old one's addresses: each engine starts with none.
+    // An engine on the test's assets with an empty scene, or the named one.
     void StartEngine(const std::string& scene = "", uint32_t seed = 7) {
-        BattlePool::Clear();
         engine = std::make_unique<Engine>(EngineConfig{assets.Dir(), seed});
         backend = std::make_unique<HeadlessBackend>(*engine);
         if (scene.empty()) {

@@ -93,6 +93,15 @@ TEST_F(PoolTest, ACopyMadeBeforeClearGoesBackToItsOldPool) {
     EXPECT_NE(BattlePool::Spawn(bullet), old) << "the old pool is not the new one";
 }
 
+TEST_F(PoolTest, TheNextEngineInTheProcessStartsWithNoPools) {
+    StartEngine();
+    EXPECT_EQ(BattlePool::Spawn(PrefabNamed("Bullet"))->name, "Bullet (1)");
+    EXPECT_EQ(BattlePool::Spawn(PrefabNamed("Bullet"))->name, "Bullet (2)");
+    TearDown();
+    StartEngine();
+    EXPECT_EQ(BattlePool::Spawn(PrefabNamed("Bullet"))->name, "Bullet (1)");
+}
+
 TEST_F(PoolTest, DespawnOfAnObjectNoPoolMadeLogsAndDestroysIt) {
     StartEngine();
     Ref<GameObject> zombie = GameObject::Create("Zombie");

@@ -1,5 +1,6 @@
 #include "Scripts/Game/Common/BattlePool.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
@@ -44,7 +45,11 @@ void BattlePool::Pool::Despawn(GameObject* obj) {
 }
 
 bool BattlePool::Init(const Prefab* templateObject, int32_t qty) {
-    if (!_pools) _pools = std::make_unique<Table>();
+    if (!_pools) {
+        _pools = std::make_unique<Table>();
+        // Templates are keyed by address, and the next engine's may reuse this one's.
+        Engine::Get().OnShutdown([] { _pools.reset(); });
+    }
     if (!templateObject || _pools->count(templateObject)) return false;
     _pools->emplace(templateObject, std::make_shared<Pool>(templateObject, qty));
     return true;

@@ -4,7 +4,8 @@
 // being created and destroyed. The template's address is the pool's key. Pools
 // live for the whole run, across scene changes: a pool never destroys or trims
 // its copies, skips the ones that something else destroyed, and numbers the
-// copies it makes "<template> (n)" without ever restarting while it lives.
+// copies it makes "<template> (n)" without ever restarting while it lives. The
+// table goes with its engine, so the next engine in a process starts with none.
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
