@@ -9,10 +9,6 @@
 
 namespace zg {
 
-Camera::~Camera() { RenderWorld::Disable(*this); }
-void Camera::OnEnable() { RenderWorld::Enable(*this); }
-void Camera::OnDisable() { RenderWorld::Disable(*this); }
-
 Camera* Camera::main() {
     RenderWorld* world = RenderWorld::Current();
     return world ? world->MainCamera() : nullptr;

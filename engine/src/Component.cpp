@@ -7,8 +7,12 @@ namespace zg {
 // AddressSanitizer sees every component on its own heap block, so a use after
 // destroy is still caught there.
 #if defined(__SANITIZE_ADDRESS__)
-void* Component::operator new(std::size_t size) { return ::operator new(size); }
-void Component::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void* Component::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+void Component::operator delete(void* p, std::size_t) noexcept {
+    ::operator delete(p);
+}
 #else
 namespace {
 
@@ -54,11 +58,17 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
 }
 #endif
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
-const std::string& Component::name() const { return _gameObject->name; }
+const std::string& Component::name() const {
+    return _gameObject->name;
+}
 
-bool Component::CompareTag(const std::string& tag) const { return _gameObject->tag == tag; }
+bool Component::CompareTag(const std::string& tag) const {
+    return _gameObject->tag == tag;
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (_enabled == on) return;
@@ -66,6 +76,8 @@ void Behaviour::SetEnabled(bool on) {
     if (gameObject().activeInHierarchy()) EnabledChanged(on);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return _enabled && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return _enabled && gameObject().activeInHierarchy();
+}
 
 } // namespace zg

@@ -16,7 +16,9 @@ constexpr std::size_t Grain = 64;
 constexpr std::size_t Classes = 16;
 FreeFrameNode* g_free[Classes] = {};
 
-std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / Grain; }
+std::size_t ClassOf(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / Grain;
+}
 
 } // namespace
 

@@ -30,14 +30,32 @@ Engine& Engine::Get() {
     return *_current;
 }
 
-bool Engine::LoadSceneNow(const std::string& name, std::string& error) { return _core->LoadSceneNow(name, error); }
-void Engine::RequestSceneLoad(const std::string& name) { _core->RequestSceneLoad(name); }
-void Engine::NewScene(const std::string& name) { _core->NewScene(name); }
-void Engine::Tick(float realDelta) { _core->Tick(realDelta); }
-Scene& Engine::activeScene() { return _core->activeScene(); }
-Scene& Engine::persistentScene() { return _core->persistentScene(); }
-Assets& Engine::assets() { return _core->assets(); }
-const std::string& Engine::lastLoadError() const { return _core->lastLoadError(); }
-void Engine::OnShutdown(std::function<void()> fn) { _core->OnShutdown(std::move(fn)); }
+bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
+    return _core->LoadSceneNow(name, error);
+}
+void Engine::RequestSceneLoad(const std::string& name) {
+    _core->RequestSceneLoad(name);
+}
+void Engine::NewScene(const std::string& name) {
+    _core->NewScene(name);
+}
+void Engine::Tick(float realDelta) {
+    _core->Tick(realDelta);
+}
+Scene& Engine::activeScene() {
+    return _core->activeScene();
+}
+Scene& Engine::persistentScene() {
+    return _core->persistentScene();
+}
+Assets& Engine::assets() {
+    return _core->assets();
+}
+const std::string& Engine::lastLoadError() const {
+    return _core->lastLoadError();
+}
+void Engine::OnShutdown(std::function<void()> fn) {
+    _core->OnShutdown(std::move(fn));
+}
 
 } // namespace zg

@@ -62,7 +62,8 @@ bool EngineCore::LoadSceneNow(const std::string& name, std::string& error) {
     _active = std::make_unique<Scene>(name);
     std::vector<GameObject*> roots = SceneLoader::Build(*desc, *_active);
     // Every Awake and OnEnable of the scene runs before any Start.
-    for (GameObject* root : roots) Awaken(*root);
+    for (GameObject* root : roots)
+        Awaken(*root);
     return true;
 }
 
@@ -81,7 +82,8 @@ void EngineCore::UnloadScene(Scene& scene) {
     _sweepNeeded = true;
     Sweep();
     // Children first, so no object is deleted while a child still points at it.
-    for (const std::unique_ptr<GameObject>& o : scene._objects) o->_transform->_children.clear();
+    for (const std::unique_ptr<GameObject>& o : scene._objects)
+        o->_transform->_children.clear();
     scene._objects.clear();
 }
 
@@ -182,7 +184,8 @@ void EngineCore::Disable(GameObject& obj) {
     obj._activeInHierarchy = false;
     for (size_t i = 0; i < obj._components.size(); ++i)
         if (MonoBehaviour* b = AsMonoBehaviour(obj._components[i].get())) Deactivated(*b);
-    for (size_t i = 0; i < obj._transform->_children.size(); ++i) Disable(obj._transform->_children[i]->gameObject());
+    for (size_t i = 0; i < obj._transform->_children.size(); ++i)
+        Disable(obj._transform->_children[i]->gameObject());
 }
 
 void EngineCore::CallOnDestroy(GameObject& obj) {
@@ -201,7 +204,8 @@ void EngineCore::MarkDead(GameObject& obj, std::vector<GameObject*>& out) {
     for (const std::unique_ptr<Component>& c : obj._components)
         if (MonoBehaviour* b = AsMonoBehaviour(c.get())) b->_destroyed = true;
     out.push_back(&obj);
-    for (Transform* c : obj.transform().children()) MarkDead(c->gameObject(), out);
+    for (Transform* c : obj.transform().children())
+        MarkDead(c->gameObject(), out);
 }
 
 void EngineCore::ApplyDestroys() {
@@ -259,7 +263,8 @@ void EngineCore::ApplyDestroys() {
 void EngineCore::Sweep() {
     if (!_sweepNeeded) return;
     _sweepNeeded = false;
-    for (HookList* list : {&_fixedUpdates, &_updates, &_lateUpdates}) list->RemoveDead();
+    for (HookList* list : {&_fixedUpdates, &_updates, &_lateUpdates})
+        list->RemoveDead();
     _pendingStarts.erase(std::remove_if(_pendingStarts.begin(), _pendingStarts.end(),
                                         [](const MonoBehaviour* b) { return b->_destroyed; }),
                          _pendingStarts.end());
@@ -269,7 +274,9 @@ void EngineCore::Sweep() {
 
 // ---- the backend
 
-void EngineCore::AttachBackend(BackendHooks hooks) { _hooks = std::move(hooks); }
+void EngineCore::AttachBackend(BackendHooks hooks) {
+    _hooks = std::move(hooks);
+}
 
 void EngineCore::DetachBackend() {
     _hooks = BackendHooks{};

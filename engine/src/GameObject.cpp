@@ -19,7 +19,8 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), _scene
 
 GameObject::~GameObject() {
     // Components go in reverse order of addition; the Transform last.
-    while (_components.size() > 1) _components.pop_back();
+    while (_components.size() > 1)
+        _components.pop_back();
 }
 
 GameObject* GameObject::Create(const std::string& name) {
@@ -74,7 +75,8 @@ void GameObject::MoveToScene(Scene* target) {
         from->_objects.erase(it);
     }
     _scene = target;
-    for (Transform* c : _transform->_children) c->gameObject().MoveToScene(target);
+    for (Transform* c : _transform->_children)
+        c->gameObject().MoveToScene(target);
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const detail::HookTable* hooks) {

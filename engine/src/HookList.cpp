@@ -7,9 +7,12 @@ namespace zg::detail {
 HookTable::Run HookList::RunOf(const MonoBehaviour& b) const {
     const HookTable* t = b._hookTable;
     switch (_which) {
-    case Which::FixedUpdate: return t ? t->fixedUpdate : nullptr;
-    case Which::Update: return t ? t->update : nullptr;
-    case Which::LateUpdate: return t ? t->lateUpdate : nullptr;
+    case Which::FixedUpdate:
+        return t ? t->fixedUpdate : nullptr;
+    case Which::Update:
+        return t ? t->update : nullptr;
+    case Which::LateUpdate:
+        return t ? t->lateUpdate : nullptr;
     }
     return nullptr;
 }
@@ -53,9 +56,15 @@ void HookList::Call() {
             MonoBehaviour* b = _items[i];
             if (!b->_live) continue;
             switch (_which) {
-            case Which::FixedUpdate: b->FixedUpdate(); break;
-            case Which::Update: b->Update(); break;
-            case Which::LateUpdate: b->LateUpdate(); break;
+            case Which::FixedUpdate:
+                b->FixedUpdate();
+                break;
+            case Which::Update:
+                b->Update();
+                break;
+            case Which::LateUpdate:
+                b->LateUpdate();
+                break;
             }
         }
     }
@@ -63,8 +72,9 @@ void HookList::Call() {
 
 void HookList::RemoveDead() {
     const size_t before = _items.size();
-    _items.erase(std::remove_if(_items.begin(), _items.end(), [](const MonoBehaviour* b) { return b->_destroyed; }),
-                 _items.end());
+    _items.erase(
+        std::remove_if(_items.begin(), _items.end(), [](const MonoBehaviour* b) { return b->_destroyed; }),
+        _items.end());
     if (_items.size() != before) _dirty = true;
 }
 

@@ -13,13 +13,21 @@ int KeyIndex(KeyCode k) {
 }
 } // namespace
 
-bool Input::GetKey(KeyCode key) { return KeyIndex(key) && _keyHeld[KeyIndex(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return KeyIndex(key) && _keyDown[KeyIndex(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return KeyIndex(key) && _keyUp[KeyIndex(key)]; }
+bool Input::GetKey(KeyCode key) {
+    return KeyIndex(key) && _keyHeld[KeyIndex(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return KeyIndex(key) && _keyDown[KeyIndex(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return KeyIndex(key) && _keyUp[KeyIndex(key)];
+}
 
 namespace detail {
 
-void InputQueue::SetScreenSize(Vector2 pixels) { Input::_screen = pixels; }
+void InputQueue::SetScreenSize(Vector2 pixels) {
+    Input::_screen = pixels;
+}
 
 bool InputQueue::PointerHeld(int32_t pointer) const {
     return std::find(_heldPointers.begin(), _heldPointers.end(), pointer) != _heldPointers.end();
@@ -30,7 +38,8 @@ void InputQueue::BeginFrame() {
     _frame.swap(_queued);
     Input::_down = Input::_up = false;
     Input::_scroll = {0, 0};
-    for (int k = 0; k < Input::KeyCount; ++k) Input::_keyDown[k] = Input::_keyUp[k] = false;
+    for (int k = 0; k < Input::KeyCount; ++k)
+        Input::_keyDown[k] = Input::_keyUp[k] = false;
     for (const InputEvent& e : _frame) {
         switch (e.kind) {
         case InputEvent::Kind::PointerDown:
@@ -67,8 +76,8 @@ void InputQueue::BeginFrame() {
         }
     }
     Input::_held = !_heldPointers.empty();
-    Input::_touches = static_cast<int>(std::count_if(_heldPointers.begin(), _heldPointers.end(),
-                                                     [](int32_t p) { return p > 0; }));
+    Input::_touches = static_cast<int>(
+        std::count_if(_heldPointers.begin(), _heldPointers.end(), [](int32_t p) { return p > 0; }));
 }
 
 void InputQueue::Reset() {
@@ -79,7 +88,8 @@ void InputQueue::Reset() {
     Input::_touches = 0;
     Input::_position = {0, 0};
     Input::_scroll = {0, 0};
-    for (int k = 0; k < Input::KeyCount; ++k) Input::_keyHeld[k] = Input::_keyDown[k] = Input::_keyUp[k] = false;
+    for (int k = 0; k < Input::KeyCount; ++k)
+        Input::_keyHeld[k] = Input::_keyDown[k] = Input::_keyUp[k] = false;
 }
 
 } // namespace detail

@@ -42,9 +42,11 @@ bool Material::LoadFile(const std::string& path, std::string& error) {
                     return false;
                 }
             } else if (k == "floats") {
-                for (auto f = it.value().begin(); f != it.value().end(); ++f) _floats[f.key()] = f.value().get<float>();
+                for (auto f = it.value().begin(); f != it.value().end(); ++f)
+                    _floats[f.key()] = f.value().get<float>();
             } else if (k == "keywords") {
-                for (const auto& w : it.value()) _keywords.insert(w.get<std::string>());
+                for (const auto& w : it.value())
+                    _keywords.insert(w.get<std::string>());
             } else {
                 error = path + ": unknown key \"" + k + "\"";
                 return false;

@@ -9,7 +9,9 @@
 
 namespace zg {
 
-MonoBehaviour::MonoBehaviour() { _mono = true; }
+MonoBehaviour::MonoBehaviour() {
+    _mono = true;
+}
 
 MonoBehaviour::~MonoBehaviour() {
     if (!_timers && !_sequences) return;
@@ -34,8 +36,8 @@ void MonoBehaviour::OnRenderImage(RenderTexture& source, RenderTexture& destinat
 }
 
 void MonoBehaviour::Schedule(const MethodKey& key, std::function<void()> fn, float delay, float interval) {
-    Engine::Get().core().timers().Schedule(*this, key, std::move(fn), Time::timeAsDouble() + std::max(0.f, delay),
-                                           interval);
+    Engine::Get().core().timers().Schedule(*this, key, std::move(fn),
+                                           Time::timeAsDouble() + std::max(0.f, delay), interval);
 }
 
 void MonoBehaviour::Cancel(const MethodKey* key) {
@@ -46,6 +48,8 @@ bool MonoBehaviour::Pending(const MethodKey& key) const {
     return _timers && Engine::Get().core().timers().Pending(*this, key);
 }
 
-void MonoBehaviour::StartCoroutine(Coroutine routine) { Engine::Get().core().sequences().Start(*this, std::move(routine)); }
+void MonoBehaviour::StartCoroutine(Coroutine routine) {
+    Engine::Get().core().sequences().Start(*this, std::move(routine));
+}
 
 } // namespace zg

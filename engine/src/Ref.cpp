@@ -29,6 +29,8 @@ void HandleSlots::Release(uint32_t index) {
 }
 
 Handled::Handled() : _slot(HandleSlots::Acquire(this)) {}
-Handled::~Handled() { HandleSlots::Release(_slot); }
+Handled::~Handled() {
+    HandleSlots::Release(_slot);
+}
 
 } // namespace zg

@@ -31,7 +31,8 @@ template <class T> void RenderWorld::List<T>::Remove(T& r) {
     const size_t slot = static_cast<size_t>(r._renderSlot);
     if (ordered) {
         items.erase(items.begin() + static_cast<long>(slot));
-        for (size_t i = slot; i < items.size(); ++i) items[i]->_renderSlot = static_cast<int32_t>(i);
+        for (size_t i = slot; i < items.size(); ++i)
+            items[i]->_renderSlot = static_cast<int32_t>(i);
     } else {
         items[slot] = items.back();
         items[slot]->_renderSlot = static_cast<int32_t>(slot);
@@ -40,17 +41,40 @@ template <class T> void RenderWorld::List<T>::Remove(T& r) {
     r._renderSlot = -1;
 }
 
-template <> RenderWorld::List<Camera>& RenderWorld::ListOf<Camera>() { return _cameras; }
-template <> RenderWorld::List<Light>& RenderWorld::ListOf<Light>() { return _lights; }
-template <> RenderWorld::List<MeshRenderer>& RenderWorld::ListOf<MeshRenderer>() { return _meshes; }
-template <> RenderWorld::List<SpriteRenderer>& RenderWorld::ListOf<SpriteRenderer>() { return _sprites; }
-template <> RenderWorld::List<TextMesh>& RenderWorld::ListOf<TextMesh>() { return _texts; }
+template <> RenderWorld::List<Camera>& RenderWorld::ListOf<Camera>() {
+    return _cameras;
+}
+template <> RenderWorld::List<Light>& RenderWorld::ListOf<Light>() {
+    return _lights;
+}
+template <> RenderWorld::List<MeshRenderer>& RenderWorld::ListOf<MeshRenderer>() {
+    return _meshes;
+}
+template <> RenderWorld::List<SpriteRenderer>& RenderWorld::ListOf<SpriteRenderer>() {
+    return _sprites;
+}
+template <> RenderWorld::List<TextMesh>& RenderWorld::ListOf<TextMesh>() {
+    return _texts;
+}
 
-template struct RenderWorld::List<Camera>;
-template struct RenderWorld::List<Light>;
-template struct RenderWorld::List<MeshRenderer>;
-template struct RenderWorld::List<SpriteRenderer>;
-template struct RenderWorld::List<TextMesh>;
+namespace detail {
+template <class T> void JoinDrawList(T& drawable) {
+    RenderWorld::Current()->Add(drawable);
+}
+template <class T> void LeaveDrawList(T& drawable) {
+    // A renderer freed with its engine finds no world to leave.
+    if (RenderWorld* w = RenderWorld::Current()) w->Remove(drawable);
+}
+#define ZG_DRAWABLE(T)                                                                                       \
+    template void JoinDrawList<T>(T&);                                                                       \
+    template void LeaveDrawList<T>(T&);
+ZG_DRAWABLE(Camera)
+ZG_DRAWABLE(Light)
+ZG_DRAWABLE(MeshRenderer)
+ZG_DRAWABLE(SpriteRenderer)
+ZG_DRAWABLE(TextMesh)
+#undef ZG_DRAWABLE
+} // namespace detail
 
 Camera* RenderWorld::MainCamera() const {
     const Scene* active = &Engine::Get().activeScene();
@@ -134,7 +158,8 @@ glm::mat4 RenderWorld::DrawMatrix(const Transform& t) const {
     glm::mat4 m = above * LocalMatrix(*a);
     const Animator& animator = *a->gameObject()._animator;
     if (animator.enabled()) m = m * MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z);
-    for (int i = depth - 1; i >= 0; --i) m = m * LocalMatrix(*path[i]);
+    for (int i = depth - 1; i >= 0; --i)
+        m = m * LocalMatrix(*path[i]);
     return m;
 }
 
@@ -167,9 +192,9 @@ void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
     if (!_lights.items.empty()) {
         const Light& l = *_lights.items.front();
         const glm::mat4& m = l.transform().localToWorldMatrix();
-        list.light = detail::DrawList::Sun{true, glm::normalize(glm::vec3(m[2])),
-                                           Color{l.color.r * l.intensity, l.color.g * l.intensity,
-                                                 l.color.b * l.intensity, l.color.a}};
+        list.light = detail::DrawList::Sun{
+            true, glm::normalize(glm::vec3(m[2])),
+            Color{l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.color.a}};
     }
     list.meshes.reserve(_meshes.items.size());
     for (const MeshRenderer* r : _meshes.items) {
@@ -177,7 +202,9 @@ void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
         list.meshes.push_back({r->mesh, DrawMatrix(r->transform()), m ? m->color : Color{}});
     }
     for (const SpriteRenderer* r : _sprites.items)
-        if (r->sprite) list.sprites.push_back({r->sprite, DrawMatrix(r->transform()), r->color, r->flipX, r->sortingOrder});
+        if (r->sprite)
+            list.sprites.push_back(
+                {r->sprite, DrawMatrix(r->transform()), r->color, r->flipX, r->sortingOrder});
     for (const TextMesh* t : _texts.items)
         if (!t->text.empty())
             list.texts.push_back(

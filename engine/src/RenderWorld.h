@@ -26,12 +26,6 @@ public:
     static RenderWorld* Current();
     template <class T> void Add(T& r) { ListOf<T>().Add(r); }
     template <class T> void Remove(T& r) { ListOf<T>().Remove(r); }
-    // The usual hooks of a renderer class.
-    template <class T> static void Enable(T& r) { Current()->Add(r); }
-    template <class T> static void Disable(T& r) {
-        if (r._renderSlot >= 0)
-            if (RenderWorld* w = Current()) w->Remove(r);
-    }
 
     // The first enabled camera tagged "MainCamera", the active scene's first.
     Camera* MainCamera() const;

@@ -4,7 +4,11 @@
 
 namespace zg {
 
-void SceneManager::LoadScene(const std::string& name) { Engine::Get().RequestSceneLoad(name); }
-Scene& SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+void SceneManager::LoadScene(const std::string& name) {
+    Engine::Get().RequestSceneLoad(name);
+}
+Scene& SceneManager::GetActiveScene() {
+    return Engine::Get().activeScene();
+}
 
 } // namespace zg

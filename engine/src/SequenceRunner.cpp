@@ -71,7 +71,8 @@ void SequenceRunner::End(uint32_t slot) {
     Sequence& s = _slots[slot];
     if (!s.live) return;
     s.live = false;
-    if (MonoBehaviour* owner = s.owner.Get(); owner && owner->_sequences == slot + 1) owner->_sequences = s.next;
+    if (MonoBehaviour* owner = s.owner.Get(); owner && owner->_sequences == slot + 1)
+        owner->_sequences = s.next;
     if (s.prev != None) _slots[s.prev - 1].next = s.next;
     if (s.next != None) _slots[s.next - 1].prev = s.prev;
     s.prev = s.next = None;
@@ -80,7 +81,8 @@ void SequenceRunner::End(uint32_t slot) {
 }
 
 void SequenceRunner::StopAll(MonoBehaviour& owner) {
-    while (owner._sequences != None) End(owner._sequences - 1);
+    while (owner._sequences != None)
+        End(owner._sequences - 1);
 }
 
 void SequenceRunner::RunBatch() {
@@ -135,7 +137,8 @@ void SequenceRunner::DropEnded() {
 }
 
 void SequenceRunner::Clear() {
-    for (uint32_t slot = 0; slot < _slots.size(); ++slot) End(slot);
+    for (uint32_t slot = 0; slot < _slots.size(); ++slot)
+        End(slot);
     DropEnded();
     _slots.clear();
     _free.clear();

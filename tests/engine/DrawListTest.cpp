@@ -27,7 +27,8 @@ protected:
             camera = l.camera;
             light = l.light;
             texts.clear();
-            for (const detail::DrawList::Label& t : l.texts) texts.emplace_back(t.text);
+            for (const detail::DrawList::Label& t : l.texts)
+                texts.emplace_back(t.text);
             if (!l.meshes.empty()) firstModel = l.meshes.front().model;
         };
         engine->core().AttachBackend(std::move(hooks));

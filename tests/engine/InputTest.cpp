@@ -42,11 +42,13 @@ TEST_F(InputTest, QueuedEventsBecomeTheFramesStateInOrder) {
         {"the mouse lets go, the finger holds", {InputEvent::Up(p)}, {true, false, false, 1}},
         {"the finger lets go", {InputEvent::Up(p, 1)}, {false, false, true, 0}},
         {"a release of nothing is ignored", {InputEvent::Up(p, 3)}, {false, false, false, 0}},
-        {"press and release within one frame count as both", {InputEvent::Down(p), InputEvent::Up(p)},
+        {"press and release within one frame count as both",
+         {InputEvent::Down(p), InputEvent::Up(p)},
          {false, true, true, 0}},
     };
     for (const Case& c : cases) {
-        for (const InputEvent& e : c.events) Push(e);
+        for (const InputEvent& e : c.events)
+            Push(e);
         backend->Step();
         EXPECT_EQ(Now(), c.after) << c.what;
     }
@@ -59,7 +61,8 @@ TEST_F(InputTest, ThePrimaryPositionFollowsTheFirstPointerDownAndTheWheelAndKeys
     Push(InputEvent::Wheel({0, 2}));
     Push(InputEvent::Key(KeyCode::Escape, true));
     backend->Step();
-    EXPECT_EQ(Input::mousePosition(), Vector2(5, 5)) << "the second finger's press moves it, its drag does not";
+    EXPECT_EQ(Input::mousePosition(), Vector2(5, 5))
+        << "the second finger's press moves it, its drag does not";
     EXPECT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 2));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));

@@ -59,7 +59,8 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesTheSubtreeAndDisabledBehaviours
     child->transform().SetParent(&parent->transform());
     Recorder* r = child->AddComponent<Recorder>();
     r->label = "C";
-    EXPECT_EQ(Take(), (Lines{"?.Awake", "?.OnEnable"})) << "AddComponent on an active object wakes it at once";
+    EXPECT_EQ(Take(), (Lines{"?.Awake", "?.OnEnable"}))
+        << "AddComponent on an active object wakes it at once";
     backend->Step(2);
     Take();
 

@@ -1,10 +1,10 @@
 #include "EngineFixture.h"
 
 #include "engine/Application.h"
-#include "engine/internal/EngineCore.h"
 #include "engine/Log.h"
 #include "engine/MainThreadDispatcher.h"
 #include "engine/Random.h"
+#include "engine/internal/EngineCore.h"
 
 #include <thread>
 
@@ -22,7 +22,8 @@ TEST(RandomTest, IntegerRangesExcludeTheTopAndRealRangesReachBothEnds) {
         ASSERT_LT(v, 3);
         ++seen[static_cast<size_t>(v)];
     }
-    for (int n : seen) EXPECT_GT(n, 800);
+    for (int n : seen)
+        EXPECT_GT(n, 800);
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(5, 2), 5);
     EXPECT_EQ(Random::Range(-2147483647 - 1, 2147483647) < 2147483647, true);
@@ -37,7 +38,8 @@ TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
     auto draw = [](uint32_t seed) {
         Random::InitState(seed);
         std::vector<int> v;
-        for (int i = 0; i < 20; ++i) v.push_back(Random::Range(0, 1000));
+        for (int i = 0; i < 20; ++i)
+            v.push_back(Random::Range(0, 1000));
         return v;
     };
     EXPECT_EQ(draw(7), draw(7));
@@ -103,13 +105,18 @@ TEST(ApplicationTest, DeviceLanguageUsesThePlatformNumbers) {
         const char* code;
         SystemLanguage expected;
     } cases[] = {
-        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_TW", SystemLanguage::ChineseTraditional},
-        {"zh", SystemLanguage::Chinese},                    {"en_US.UTF-8", SystemLanguage::English},
-        {"pt-BR", SystemLanguage::Portuguese},              {"10", SystemLanguage::English},
-        {"6", SystemLanguage::Chinese},                     {"xx", SystemLanguage::Unknown},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh_TW", SystemLanguage::ChineseTraditional},
+        {"zh", SystemLanguage::Chinese},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"pt-BR", SystemLanguage::Portuguese},
+        {"10", SystemLanguage::English},
+        {"6", SystemLanguage::Chinese},
+        {"xx", SystemLanguage::Unknown},
         {"99", SystemLanguage::Unknown},
     };
-    for (const Case& c : cases) EXPECT_EQ(Application::ParseLanguage(c.code), c.expected) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(Application::ParseLanguage(c.code), c.expected) << c.code;
     EXPECT_EQ(static_cast<int>(SystemLanguage::ChineseSimplified), 40);
     EXPECT_EQ(static_cast<int>(SystemLanguage::ChineseTraditional), 41);
 }

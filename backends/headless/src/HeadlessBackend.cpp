@@ -20,7 +20,9 @@ void HeadlessBackend::Step(int frames) {
     }
 }
 
-void HeadlessBackend::RunSeconds(double seconds) { Step(static_cast<int>(std::llround(seconds / FrameSeconds))); }
+void HeadlessBackend::RunSeconds(double seconds) {
+    Step(static_cast<int>(std::llround(seconds / FrameSeconds)));
+}
 
 void HeadlessBackend::PointerDown(Vector2 position, bool touch) {
     if (_held) PointerUp();

@@ -205,7 +205,9 @@ GLuint GlRenderer::MakeVao(const Mesh& m, bool instanced) {
     return vao;
 }
 
-GlRenderer::GlRenderer() { _ok = Init(); }
+GlRenderer::GlRenderer() {
+    _ok = Init();
+}
 
 GlRenderer::~GlRenderer() {
     for (Mesh& m : _meshes) {
@@ -383,9 +385,12 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     for (std::vector<Instance>& b : _batches)
         b.clear();
     _quads.clear();
-    for (const detail::DrawList::Mesh& m : list.meshes) AddMesh(m);
-    for (const detail::DrawList::SpriteQuad& q : list.sprites) AddSprite(q);
-    for (const detail::DrawList::Label& t : list.texts) AddText(t);
+    for (const detail::DrawList::Mesh& m : list.meshes)
+        AddMesh(m);
+    for (const detail::DrawList::SpriteQuad& q : list.sprites)
+        AddSprite(q);
+    for (const detail::DrawList::Label& t : list.texts)
+        AddText(t);
     if (list.light.present) {
         _lightDir = list.light.direction;
         _lightColor = {list.light.color.r, list.light.color.g, list.light.color.b};
@@ -469,7 +474,8 @@ void GlRenderer::AddSprite(const detail::DrawList::SpriteQuad& r) {
         glm::scale(model, {static_cast<float>(tex->width) / ppu, static_cast<float>(tex->height) / ppu, 1.f});
     // Surfaces are stored top row first: v runs downwards in the texture.
     glm::vec4 uv = r.flipX ? glm::vec4{1, 1, 0, 0} : glm::vec4{0, 1, 1, 0};
-    _quads.push_back({m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.order, (_view * model[3]).z});
+    _quads.push_back(
+        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.order, (_view * model[3]).z});
 }
 
 void GlRenderer::AddText(const detail::DrawList::Label& t) {
@@ -488,12 +494,7 @@ void GlRenderer::AddText(const detail::DrawList::Label& t) {
         {m, {t.color.r, t.color.g, t.color.b, t.color.a}, {0, 1, 1, 0}, tex->id, 0, (_view * model[3]).z});
 }
 
-void GlRenderer::DrawQuads(const glm::mat4& viewProj) {
-    if (_quads.empty()) return;
-    // Lower sorting orders first; within one order, far to near.
-    std::stable_sort(_quads.begin(), _quads.end(), [](const QuadDraw& a, const QuadDraw& b) {
-        return a.order != b.order ? a.order < b.order : a.depth > b.depth;
-    });
+GLsizei GlRenderer::BeginQuads() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -502,7 +503,16 @@ void GlRenderer::DrawQuads(const glm::mat4& viewProj) {
     glUniform1i(_uQuadTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(_quadVao);
-    const GLsizei count = _meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels].indexCount;
+    return _meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels].indexCount;
+}
+
+void GlRenderer::DrawQuads(const glm::mat4& viewProj) {
+    if (_quads.empty()) return;
+    // Lower sorting orders first; within one order, far to near.
+    std::stable_sort(_quads.begin(), _quads.end(), [](const QuadDraw& a, const QuadDraw& b) {
+        return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+    });
+    const GLsizei count = BeginQuads();
     for (const QuadDraw& q : _quads) {
         glm::mat4 mvp = viewProj * q.model;
         glUniformMatrix4fv(_uQuadMvp, 1, GL_FALSE, glm::value_ptr(mvp));
@@ -577,24 +587,19 @@ void GlRenderer::DrawScreen(const std::vector<detail::DrawList::ScreenItem>& ite
     if (items.empty()) return;
     glViewport(0, 0, target.width, target.height);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(_quadProgram);
-    glUniform1i(_uQuadTex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(_quadVao);
-    const GLsizei count = _meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels].indexCount;
+    const GLsizei count = BeginQuads();
     // Pixels with the origin at the bottom left; the quad mesh spans -0.5..0.5.
-    const glm::mat4 pixels = glm::ortho(0.f, static_cast<float>(target.width), 0.f, static_cast<float>(target.height));
+    const glm::mat4 pixels =
+        glm::ortho(0.f, static_cast<float>(target.width), 0.f, static_cast<float>(target.height));
     bool scissor = false;
     for (const detail::DrawList::ScreenItem& item : items) {
         const bool clip = item.clip.width >= 0;
         if (clip) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(std::floor(item.clip.x)), static_cast<GLint>(std::floor(item.clip.y)),
-                      static_cast<GLsizei>(std::ceil(item.clip.width)), static_cast<GLsizei>(std::ceil(item.clip.height)));
+            glScissor(static_cast<GLint>(std::floor(item.clip.x)),
+                      static_cast<GLint>(std::floor(item.clip.y)),
+                      static_cast<GLsizei>(std::ceil(item.clip.width)),
+                      static_cast<GLsizei>(std::ceil(item.clip.height)));
             scissor = true;
         } else if (scissor) {
             glDisable(GL_SCISSOR_TEST);
@@ -604,14 +609,15 @@ void GlRenderer::DrawScreen(const std::vector<detail::DrawList::ScreenItem>& ite
         GLuint texture = _white;
         glm::vec4 uv{0, 1, 1, 0};
         if (item.kind == detail::DrawList::ScreenItem::Kind::Text) {
-            const Texture* tex =
-                TextTexture(item.text, item.fontSize, item.wrap ? static_cast<int>(std::max(item.rect.width, 1.f)) : 0);
+            const Texture* tex = TextTexture(
+                item.text, item.fontSize, item.wrap ? static_cast<int>(std::max(item.rect.width, 1.f)) : 0);
             if (!tex) continue;
             const int a = static_cast<int>(item.alignment);
             const float u = static_cast<float>(a % 3) * 0.5f;       // left, centre, right
             const float v = 1.f - static_cast<float>(a / 3) * 0.5f; // upper, middle, lower
             const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
-            r = Rect{std::round(item.rect.x + (item.rect.width - w) * u), std::round(item.rect.y + (item.rect.height - h) * v), w, h};
+            r = Rect{std::round(item.rect.x + (item.rect.width - w) * u),
+                     std::round(item.rect.y + (item.rect.height - h) * v), w, h};
             texture = tex->id;
         } else if (item.sprite) {
             const Texture* tex = SpriteTexture(*item.sprite);

@@ -107,6 +107,8 @@ private:
     void AddSprite(const detail::DrawList::SpriteQuad& q);
     void AddText(const detail::DrawList::Label& t);
     void DrawScene(const detail::DrawList& list, const Target& target);
+    // Blended, unculled, depth kept: the state textured quads draw in. The quad's index count.
+    GLsizei BeginQuads();
     void DrawScreen(const std::vector<detail::DrawList::ScreenItem>& items, const Target& target);
     void DrawQuads(const glm::mat4& viewProj);
     Target& Resolve(const RenderTexture& rt);

@@ -92,12 +92,15 @@ bool SdlBackend::Start(std::string& error) {
         return false;
     }
     if (_options.sound) _audio = std::make_unique<SdlAudio>();
-    _engine.core().input().SetScreenSize({static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    _engine.core().input().SetScreenSize(
+        {static_cast<float>(_options.width), static_cast<float>(_options.height)});
     detail::BackendHooks hooks;
     hooks.draw = [this](const detail::DrawList& list) {
         if (_drawThisFrame) Draw(list);
     };
-    hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) { _renderer->Blit(s, d, m); };
+    hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) {
+        _renderer->Blit(s, d, m);
+    };
     hooks.shaderSupported = [this](const Shader& shader) { return _renderer->ShaderSupported(shader); };
     hooks.supportsImageEffects = true;
     hooks.audio = _audio && _audio->open() ? _audio.get() : nullptr;
@@ -164,7 +167,7 @@ void SdlBackend::PollEvents() {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keycode k = e.key.keysym.sym;
-            const KeyCode key = k == SDLK_ESCAPE ? KeyCode::Escape
+            const KeyCode key = k == SDLK_ESCAPE    ? KeyCode::Escape
                                 : k == SDLK_AC_BACK ? KeyCode::Back
                                 : k == SDLK_RETURN  ? KeyCode::Return
                                 : k == SDLK_SPACE   ? KeyCode::Space
@@ -179,7 +182,8 @@ void SdlBackend::PollEvents() {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             const Vector2 p = mouseAt(e.button.x, e.button.y);
-            input.Push(e.type == SDL_MOUSEBUTTONDOWN ? detail::InputEvent::Down(p) : detail::InputEvent::Up(p));
+            input.Push(e.type == SDL_MOUSEBUTTONDOWN ? detail::InputEvent::Down(p)
+                                                     : detail::InputEvent::Up(p));
             break;
         }
         case SDL_MOUSEMOTION:
@@ -189,9 +193,8 @@ void SdlBackend::PollEvents() {
         case SDL_MOUSEWHEEL:
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
             input.Push(detail::InputEvent::Wheel(
-                {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
-                                                                       ? -e.wheel.y
-                                                                       : e.wheel.y)}));
+                {static_cast<float>(e.wheel.x),
+                 static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y)}));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -199,7 +202,8 @@ void SdlBackend::PollEvents() {
             const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
             const int32_t pointer = FingerPointer(id, e.type == SDL_FINGERDOWN);
             if (pointer < 0) break;
-            const Vector2 p{e.tfinger.x * static_cast<float>(dw), (1.f - e.tfinger.y) * static_cast<float>(dh)};
+            const Vector2 p{e.tfinger.x * static_cast<float>(dw),
+                            (1.f - e.tfinger.y) * static_cast<float>(dh)};
             if (e.type == SDL_FINGERDOWN) {
                 input.Push(detail::InputEvent::Down(p, pointer));
             } else if (e.type == SDL_FINGERMOTION) {

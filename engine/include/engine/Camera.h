@@ -4,16 +4,14 @@
 // camera is the first enabled camera on an active object tagged "MainCamera";
 // the picture is drawn from it, else from the first enabled camera at all.
 
+#include "engine/Drawable.h"
 #include "engine/Math.h"
-#include "engine/MonoBehaviour.h"
 #include "engine/Physics.h"
 
 namespace zg {
 
-class Camera final : public MonoBehaviour {
+class Camera final : public Drawable<Camera> {
 public:
-    ~Camera() override;
-
     float fieldOfView = 60.f; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
@@ -26,13 +24,6 @@ public:
     // The ray from the camera through a pixel (origin bottom left, screen size
     // Input::screenSize()), starting on the near plane.
     Ray ScreenPointToRay(Vector2 pixels) const;
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    friend class RenderWorld;
-    int32_t _renderSlot = -1;
 };
 
 } // namespace zg

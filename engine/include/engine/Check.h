@@ -16,9 +16,10 @@ namespace zg::detail {
 } // namespace zg::detail
 
 #if defined(ZG_CHECKS)
-#define ZG_CHECK(condition, ...)                                                                   \
-    do {                                                                                           \
-        if (!(condition)) ::zg::detail::CheckFailed(__FILE__, __LINE__, #condition, fmt::format(__VA_ARGS__)); \
+#define ZG_CHECK(condition, ...)                                                                             \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::zg::detail::CheckFailed(__FILE__, __LINE__, #condition, fmt::format(__VA_ARGS__));             \
     } while (0)
 #define ZG_CHECKS_ON 1
 #else

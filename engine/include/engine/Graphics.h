@@ -22,7 +22,8 @@ class Graphics {
 public:
     // Draws all of source into destination: through material's shader when one
     // is given, else as a plain copy.
-    static void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr);
+    static void Blit(const RenderTexture& source, RenderTexture& destination,
+                     const Material* material = nullptr);
 };
 
 class SystemInfo {

@@ -3,8 +3,8 @@
 // material's colour. While it is enabled on an active object it is in the
 // engine's list of renderers, so drawing never walks the scene.
 
+#include "engine/Drawable.h"
 #include "engine/Material.h"
-#include "engine/MonoBehaviour.h"
 
 #include <memory>
 
@@ -12,10 +12,8 @@ namespace zg {
 
 enum class PrimitiveMesh { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
-class MeshRenderer final : public MonoBehaviour {
+class MeshRenderer final : public Drawable<MeshRenderer> {
 public:
-    ~MeshRenderer() override;
-
     PrimitiveMesh mesh = PrimitiveMesh::Cube;
     const Material* sharedMaterial = nullptr;
 
@@ -23,9 +21,6 @@ public:
     Material* material();
     // What is drawn: the own copy when there is one, else the shared material.
     const Material* drawnMaterial() const { return _own ? _own.get() : sharedMaterial; }
-
-    void OnEnable() override;
-    void OnDisable() override;
 
 private:
     friend class RenderWorld;

@@ -109,7 +109,8 @@ private:
     // Whether the type overrides a hook (detail::Hook); an unknown type overrides all.
     bool Overrides(uint8_t hook) const;
     // Calls a frame hook on list[begin, end), all of type T, without virtual calls.
-    template <class T, int Hook> static void RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
+    template <class T, int Hook>
+    static void RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
 
     // Bits, packed into the padding of the classes below, so that a behaviour and
     // a few fields of its own fit one cache line: the frame hooks walk crowds of them.
@@ -144,12 +145,12 @@ enum Hook : uint8_t {
 // Whether T (or a base between it and MonoBehaviour) declares the hook: taking
 // the member's address names the class that declared it. An override the
 // caller cannot see (a private one) counts as overriding, which only costs a call.
-#define ZG_DETAIL_OVERRIDES(name, Signature)                                                        \
-    template <class T> constexpr bool Overrides##name() {                                           \
-        if constexpr (requires { &T::name; })                                                       \
-            return !std::is_same_v<decltype(&T::name), Signature>;                                  \
-        else                                                                                        \
-            return true;                                                                            \
+#define ZG_DETAIL_OVERRIDES(name, Signature)                                                                 \
+    template <class T> constexpr bool Overrides##name() {                                                    \
+        if constexpr (requires { &T::name; })                                                                \
+            return !std::is_same_v<decltype(&T::name), Signature>;                                           \
+        else                                                                                                 \
+            return true;                                                                                     \
     }
 ZG_DETAIL_OVERRIDES(FixedUpdate, void (MonoBehaviour::*)())
 ZG_DETAIL_OVERRIDES(Update, void (MonoBehaviour::*)())
@@ -163,11 +164,12 @@ template <class T> constexpr uint8_t HooksOf() {
     if constexpr (!std::is_base_of_v<MonoBehaviour, T>) {
         return 0;
     } else {
-        return static_cast<uint8_t>(
-            (OverridesFixedUpdate<T>() ? HookFixedUpdate : 0) | (OverridesUpdate<T>() ? HookUpdate : 0) |
-            (OverridesLateUpdate<T>() ? HookLateUpdate : 0) | (OverridesOnRenderImage<T>() ? HookRenderImage : 0) |
-            (OverridesOnTriggerEnter<T>() ? HookTriggerEnter : 0) |
-            (OverridesOnCollisionEnter<T>() ? HookCollisionEnter : 0));
+        return static_cast<uint8_t>((OverridesFixedUpdate<T>() ? HookFixedUpdate : 0) |
+                                    (OverridesUpdate<T>() ? HookUpdate : 0) |
+                                    (OverridesLateUpdate<T>() ? HookLateUpdate : 0) |
+                                    (OverridesOnRenderImage<T>() ? HookRenderImage : 0) |
+                                    (OverridesOnTriggerEnter<T>() ? HookTriggerEnter : 0) |
+                                    (OverridesOnCollisionEnter<T>() ? HookCollisionEnter : 0));
     }
 }
 
@@ -192,13 +194,16 @@ template <class T> const HookTable* HookTableOf() {
 
 } // namespace detail
 
-inline bool MonoBehaviour::Overrides(uint8_t hook) const { return !_hookTable || (_hookTable->hooks & hook); }
+inline bool MonoBehaviour::Overrides(uint8_t hook) const {
+    return !_hookTable || (_hookTable->hooks & hook);
+}
 
 // The list may grow while a hook runs (a behaviour adds another): index it afresh
 // every time. The dynamic type of every entry is T, so a qualified call reaches
 // the same function the virtual call would; an override T hides from us is
 // called virtually.
-template <class T, int Hook> void MonoBehaviour::RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end) {
+template <class T, int Hook>
+void MonoBehaviour::RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         MonoBehaviour* b = list[i];
         if (!b->_live) continue;

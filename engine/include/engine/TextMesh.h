@@ -3,32 +3,32 @@
 // the object's place, Latin and Chinese alike. Ten font pixels make one world
 // unit at a characterSize of 1; lines break at newlines only.
 
+#include "engine/Drawable.h"
 #include "engine/Math.h"
-#include "engine/MonoBehaviour.h"
 
 #include <string>
 
 namespace zg {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
-class TextMesh final : public MonoBehaviour {
+class TextMesh final : public Drawable<TextMesh> {
 public:
-    ~TextMesh() override;
-
     std::string text;
     Color color;
     int32_t fontSize = 32;
     float characterSize = 0.1f;
     TextAnchor anchor = TextAnchor::MiddleCenter;
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    friend class RenderWorld;
-    int32_t _renderSlot = -1;
 };
 
 } // namespace zg

@@ -46,7 +46,9 @@ private:
         uint64_t order;
         uint32_t slot;
     };
-    static bool Later(const Due& a, const Due& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
+    static bool Later(const Due& a, const Due& b) {
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
     void Push(uint32_t slot);
     void Unlink(uint32_t slot);
     void Free(uint32_t slot);
