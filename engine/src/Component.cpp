@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 
+#include "SizeClassPool.h"
+
 namespace zg {
 
 // AddressSanitizer sees every component on its own heap block, so a use after
@@ -15,46 +17,14 @@ void Component::operator delete(void* p, std::size_t) noexcept {
 }
 #else
 namespace {
-
-// Free lists in 16-byte size classes up to 512 bytes, refilled a slab at a time;
-// bigger components go to the heap. Freed blocks wait for the next component
-// of their class and are never given back.
-struct FreeBlock {
-    FreeBlock* next;
-};
-constexpr std::size_t Grain = 16;
-constexpr std::size_t Classes = 32;
-constexpr std::size_t SlabBytes = 16 * 1024;
-FreeBlock* g_free[Classes] = {};
-
+detail::SizeClassPool<16, 32> g_components;
 } // namespace
 
 void* Component::operator new(std::size_t size) {
-    const std::size_t k = (size + Grain - 1) / Grain - 1;
-    if (k >= Classes) return ::operator new(size);
-    if (!g_free[k]) {
-        const std::size_t block = (k + 1) * Grain;
-        char* slab = static_cast<char*>(::operator new(SlabBytes));
-        for (std::size_t at = 0; at + block <= SlabBytes; at += block) {
-            FreeBlock* b = reinterpret_cast<FreeBlock*>(slab + SlabBytes - block - at);
-            b->next = g_free[k];
-            g_free[k] = b;
-        }
-    }
-    FreeBlock* b = g_free[k];
-    g_free[k] = b->next;
-    return b;
+    return g_components.Allocate(size);
 }
-
 void Component::operator delete(void* p, std::size_t size) noexcept {
-    const std::size_t k = (size + Grain - 1) / Grain - 1;
-    if (k >= Classes) {
-        ::operator delete(p);
-        return;
-    }
-    FreeBlock* b = static_cast<FreeBlock*>(p);
-    b->next = g_free[k];
-    g_free[k] = b;
+    g_components.Free(p, size);
 }
 #endif
 
