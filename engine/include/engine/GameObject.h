@@ -78,7 +78,8 @@ private:
     friend class Transform;
     friend class Behaviour;
     friend class LoaderAccess;
-    explicit GameObject(std::string name, Scene* scene);
+    // componentSlots: room for the Transform and the components the object will have.
+    explicit GameObject(std::string name, Scene* scene, size_t componentSlots = 1);
 
     Component* Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);

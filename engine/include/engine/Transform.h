@@ -85,6 +85,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;
+    friend class LoaderAccess;
     void Detach();
     void MarkDirty();
     void UpdateWorld() const;
