@@ -10,7 +10,9 @@
 
 namespace zg {
 
-GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), _scene(scene) {
+GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots)
+    : name(std::move(n)), _scene(scene) {
+    _components.reserve(componentSlots);
     auto t = std::make_unique<Transform>();
     t->_gameObject = this;
     _transform = t.get();

@@ -27,7 +27,6 @@ GameObject* Instantiate(const Prefab* prefab, const Vector3& position, const Qua
     Engine& engine = Engine::Get();
     Scene& scene = parent ? *parent->gameObject().scene() : engine.activeScene();
     GameObject* obj = detail::SceneLoader::Build(prefab->root(), scene, parent);
-    obj->name = prefab->root().name + "(Clone)";
     obj->transform().SetPosition(position);
     obj->transform().SetRotation(rotation);
     engine.core().Awaken(*obj);

@@ -6,16 +6,13 @@
 #include "engine/Prefab.h"
 #include "engine/Project.h"
 #include "engine/Scene.h"
-#include "engine/StateMachineBehaviour.h"
 
-#include <cmath>
+#include <algorithm>
 #include <fstream>
-#include <limits>
+#include <map>
 #include <sstream>
 
 namespace zg::detail {
-
-using nlohmann::json;
 
 // ---- descriptions
 
@@ -41,7 +38,9 @@ const ObjectDesc* ObjectDesc::Find(const std::string& path) const {
 
 namespace {
 
-std::unique_ptr<ObjectDesc> CloneInto(const ObjectDesc& src, std::map<const ObjectDesc*, const ObjectDesc*>& map) {
+using DescMap = std::map<const ObjectDesc*, const ObjectDesc*>;
+
+std::unique_ptr<ObjectDesc> CloneInto(const ObjectDesc& src, DescMap& map) {
     auto c = std::make_unique<ObjectDesc>();
     c->name = src.name;
     c->tag = src.tag;
@@ -54,23 +53,43 @@ std::unique_ptr<ObjectDesc> CloneInto(const ObjectDesc& src, std::map<const Obje
     c->prefab = src.prefab;
     c->sceneRoot = src.sceneRoot;
     map[&src] = c.get();
-    for (const std::unique_ptr<ObjectDesc>& child : src.children) c->children.push_back(CloneInto(*child, map));
+    for (const std::unique_ptr<ObjectDesc>& child : src.children)
+        c->children.push_back(CloneInto(*child, map));
     return c;
 }
 
-void Remap(ObjectDesc& s, const std::map<const ObjectDesc*, const ObjectDesc*>& map) {
+void Remap(ObjectDesc& s, const DescMap& map) {
     for (ComponentDesc& c : s.components)
-        for (FieldDesc& f : c.fields) {
-            auto it = map.find(f.scope);
-            if (it != map.end()) f.scope = it->second;
-        }
-    for (std::unique_ptr<ObjectDesc>& child : s.children) Remap(*child, map);
+        for (FieldDesc& f : c.fields)
+            for (FieldLink& l : f.links) {
+                auto it = map.find(l.target);
+                if (it != map.end()) l.target = it->second;
+            }
+    for (std::unique_ptr<ObjectDesc>& child : s.children)
+        Remap(*child, map);
+}
+
+// Numbers the tree depth first and lists the fields that hold references.
+uint32_t Number(ObjectDesc& d, uint32_t next, ObjectDesc& root) {
+    d.index = next++;
+    for (uint32_t ci = 0; ci < d.components.size(); ++ci)
+        for (const FieldDesc& f : d.components[ci].fields)
+            if (!f.links.empty()) root.linkedFields.push_back(ObjectDesc::LinkedField{d.index, ci, &f});
+    for (std::unique_ptr<ObjectDesc>& child : d.children)
+        next = Number(*child, next, root);
+    return next;
+}
+
+// Once a file is read its tree no longer changes, so indices and field addresses hold.
+void Finish(ObjectDesc& root) {
+    root.linkedFields.clear();
+    root.treeSize = Number(root, 0, root);
 }
 
 } // namespace
 
 void ObjectDesc::CopyTo(ObjectDesc& dst) const {
-    std::map<const ObjectDesc*, const ObjectDesc*> map;
+    DescMap map;
     std::unique_ptr<ObjectDesc> c = CloneInto(*this, map);
     // The copy's root moves into dst, so what pointed at it must point at dst.
     for (auto& [from, to] : map)
@@ -79,252 +98,21 @@ void ObjectDesc::CopyTo(ObjectDesc& dst) const {
     Remap(dst, map);
 }
 
-// ---- reading values
+// ---- reading files
 
 namespace {
 
-// Where a value is read into; during checking there is no object yet.
-struct ReadContext {
-    Assets& assets;
-    const ObjectDesc* scope = nullptr;
-    const std::map<const ObjectDesc*, GameObject*>* built = nullptr;
-};
-
-std::string Describe(const json& v) {
-    switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return v.dump();
-    }
-}
-
-bool Expect(bool ok, const std::string& what, const json& v, std::string& err) {
-    if (!ok) err = "expected " + what + ", got " + Describe(v);
-    return ok;
-}
-
-bool ReadFloats(const json& v, float* out, size_t minN, size_t maxN, const std::string& what, std::string& err) {
-    if (!v.is_array() || v.size() < minN || v.size() > maxN) return Expect(false, what, v, err);
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return Expect(false, what, v, err);
-        double d = v[i].get<double>();
-        if (!std::isfinite(d)) return Expect(false, what, v, err);
-        out[i] = static_cast<float>(d);
-    }
-    return true;
-}
-
-bool ReadColor(const json& v, Color& c, std::string& err) {
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f; };
-            c = Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
-            return true;
-        }
-        err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"";
-        return false;
-    }
-    float f[4] = {1, 1, 1, 1};
-    if (!ReadFloats(v, f, 3, 4, "a colour [r, g, b] or [r, g, b, a]", err)) return false;
-    c = Color{f[0], f[1], f[2], f[3]};
-    return true;
-}
-
-const ObjectDesc* ResolvePath(const ReadContext& ctx, const json& v, std::string& err) {
-    if (!v.is_string()) {
-        Expect(false, "an object path string", v, err);
-        return nullptr;
-    }
-    std::string path = v.get<std::string>();
-    const ObjectDesc* target = ctx.scope->Find(path);
-    if (!target || (target->sceneRoot)) {
-        err = "no object at path \"" + path + "\"";
-        return nullptr;
-    }
-    return target;
-}
-
-bool ReadValue(const TypeDesc& t, const json& v, void* addr, ReadContext& ctx, std::string& err);
-
-bool ReadOwned(const TypeDesc& t, const json& v, void* addr, ReadContext& ctx, std::string& err) {
-    if (!v.is_array()) return Expect(false, "an array of typed objects", v, err);
-    for (size_t i = 0; i < v.size(); ++i) {
-        const json& item = v[i];
-        std::string at = "[" + std::to_string(i) + "]";
-        if (!item.is_object() || !item.contains("type") || !item["type"].is_string()) {
-            err = at + ": expected an object with a \"type\"";
-            return false;
-        }
-        std::string typeName = item["type"].get<std::string>();
-        const TypeEntry* entry = ComponentRegistry::Instance().Find(typeName);
-        if (!entry || entry->isComponent) {
-            err = at + ": unknown type \"" + typeName + "\"";
-            return false;
-        }
-        std::unique_ptr<StateMachineBehaviour> obj = addr ? entry->makeBehaviour() : nullptr;
-        for (auto it = item.begin(); it != item.end(); ++it) {
-            if (it.key() == "type") continue;
-            const FieldInfo* f = entry->FindField(it.key());
-            if (!f) {
-                err = at + ": " + typeName + " has no field \"" + it.key() + "\"";
-                return false;
-            }
-            void* faddr = obj ? f->address(obj.get()) : nullptr;
-            if (!ReadValue(*f->type, it.value(), faddr, ctx, err)) {
-                err = at + "." + it.key() + ": " + err;
-                return false;
-            }
-        }
-        if (obj) t.append(addr, std::move(obj));
-    }
-    return true;
-}
-
-bool ReadValue(const TypeDesc& t, const json& v, void* addr, ReadContext& ctx, std::string& err) {
-    switch (t.kind) {
-    case FieldKind::Bool:
-        if (!Expect(v.is_boolean(), "true or false", v, err)) return false;
-        if (addr) *static_cast<bool*>(addr) = v.get<bool>();
-        return true;
-    case FieldKind::Int: {
-        bool ok = v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                  v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!Expect(ok, "a 32-bit integer", v, err)) return false;
-        if (addr) *static_cast<int32_t*>(addr) = static_cast<int32_t>(v.get<int64_t>());
-        return true;
-    }
-    case FieldKind::Float:
-        if (!Expect(v.is_number() && std::isfinite(v.get<double>()), "a number", v, err)) return false;
-        if (addr) *static_cast<float*>(addr) = static_cast<float>(v.get<double>());
-        return true;
-    case FieldKind::String:
-        if (!Expect(v.is_string(), "a string", v, err)) return false;
-        if (addr) *static_cast<std::string*>(addr) = v.get<std::string>();
-        return true;
-    case FieldKind::Vector2: {
-        float f[2];
-        if (!ReadFloats(v, f, 2, 2, "[x, y]", err)) return false;
-        if (addr) *static_cast<Vector2*>(addr) = Vector2(f[0], f[1]);
-        return true;
-    }
-    case FieldKind::Vector3: {
-        float f[3];
-        if (!ReadFloats(v, f, 3, 3, "[x, y, z]", err)) return false;
-        if (addr) *static_cast<Vector3*>(addr) = Vector3(f[0], f[1], f[2]);
-        return true;
-    }
-    case FieldKind::Color: {
-        Color c;
-        if (!ReadColor(v, c, err)) return false;
-        if (addr) *static_cast<Color*>(addr) = c;
-        return true;
-    }
-    case FieldKind::Enum: {
-        if (v.is_string()) {
-            for (const auto& [name, value] : t.enumNames)
-                if (name == v.get<std::string>()) {
-                    if (addr) std::memcpy(addr, &value, sizeof(int)); // enums are int-sized
-                    return true;
-                }
-        }
-        std::string names;
-        for (const auto& [name, value] : t.enumNames) names += (names.empty() ? "" : ", ") + name;
-        err = "expected one of " + names + ", got " + (v.is_string() ? "\"" + v.get<std::string>() + "\"" : Describe(v));
-        return false;
-    }
-    case FieldKind::Object:
-    case FieldKind::ComponentRef: {
-        if (v.is_null()) return true;
-        const ObjectDesc* target = ResolvePath(ctx, v, err);
-        if (!target) return false;
-        if (t.kind == FieldKind::ComponentRef) {
-            bool found = false;
-            if (!ctx.built) {
-                Transform probe;
-                found = t.accepts(&probe);
-                for (const ComponentDesc& c : target->components) {
-                    if (found) break;
-                    std::unique_ptr<Component> p = c.type->makeComponent();
-                    found = t.accepts(p.get());
-                }
-                if (!found) {
-                    err = "the object at \"" + v.get<std::string>() + "\" has no component of the field's type";
-                    return false;
-                }
-            }
-        }
-        if (addr) {
-            GameObject* obj = ctx.built->at(target);
-            if (t.kind == FieldKind::Object) {
-                *static_cast<Ref<GameObject>*>(addr) = obj;
-            } else {
-                for (const std::unique_ptr<Component>& c : obj->components())
-                    if (t.accepts(c.get())) {
-                        t.setComponent(addr, c.get());
-                        break;
-                    }
-            }
-        }
-        return true;
-    }
-    case FieldKind::Prefab: {
-        if (v.is_null()) return true;
-        if (!Expect(v.is_string(), "a prefab name", v, err)) return false;
-        const Prefab* p = ctx.assets.LoadPrefab(v.get<std::string>(), err);
-        if (!p) return false;
-        if (addr) *static_cast<const Prefab**>(addr) = p;
-        return true;
-    }
-    case FieldKind::Asset: {
-        if (v.is_null()) return true;
-        if (!Expect(v.is_string(), "an asset name", v, err)) return false;
-        const Asset* a = ctx.assets.Load(t.assetKind, v.get<std::string>(), err);
-        if (!a) return false;
-        if (addr) t.setAsset(addr, a);
-        return true;
-    }
-    case FieldKind::Array: {
-        if (!Expect(v.is_array(), "an array", v, err)) return false;
-        if (addr) t.resize(addr, v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!ReadValue(*t.element, v[i], addr ? t.at(addr, i) : nullptr, ctx, err)) {
-                err = "[" + std::to_string(i) + "]: " + err;
-                return false;
-            }
-        }
-        return true;
-    }
-    case FieldKind::Struct: {
-        if (!Expect(v.is_object(), "an object", v, err)) return false;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            const FieldInfo* f = nullptr;
-            for (const FieldInfo& fi : *t.fields)
-                if (fi.name == it.key()) f = &fi;
-            if (!f) {
-                err = "no field \"" + it.key() + "\"";
-                return false;
-            }
-            if (!ReadValue(*f->type, it.value(), addr ? f->address(addr) : nullptr, ctx, err)) {
-                err = it.key() + ": " + err;
-                return false;
-            }
-        }
-        return true;
-    }
-    case FieldKind::Owned: return ReadOwned(t, v, addr, ctx, err);
-    }
-    return false;
-}
-
-// ---- reading files
-
 class FileReader {
+    // Components whose fields wait for the whole file: entry i of comps fills desc->components[slots[i]].
+    struct PendingFields {
+        ObjectDesc* desc;
+        const Json* comps;
+        std::vector<size_t> slots;
+    };
+
 public:
+    using Pending = std::vector<PendingFields>;
+
     FileReader(Assets& assets, std::string file) : _assets(assets), _file(std::move(file)) {}
 
     bool Fail(const std::string& path, const std::string& what) {
@@ -333,15 +121,15 @@ public:
     }
     const std::string& error() const { return _error; }
 
-    bool Parse(json& out) {
+    bool Parse(Json& out) {
         std::ifstream in(_file, std::ios::binary);
         if (!in) return Fail("", "cannot read the file");
         std::stringstream ss;
         ss << in.rdbuf();
         std::string text = ss.str();
         try {
-            out = json::parse(text);
-        } catch (const json::parse_error& e) {
+            out = Json::parse(text);
+        } catch (const Json::parse_error& e) {
             size_t line = 1, col = 1;
             for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
                 if (text[i] == '\n') {
@@ -353,85 +141,54 @@ public:
             }
             std::string what = e.what();
             size_t colon = what.rfind(": ");
-            return Fail("", "syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) +
-                                (colon == std::string::npos ? "" : what.substr(colon)));
+            return Fail("", "syntax error at line " + std::to_string(line) + ", column " +
+                                std::to_string(col) + (colon == std::string::npos ? "" : what.substr(colon)));
         }
         return true;
     }
 
-    // Reads one object (and its children) into desc; scope is the file's root desc.
-    bool ReadObject(const json& j, ObjectDesc& desc, const std::string& path, const ObjectDesc* scope,
-                    std::vector<std::pair<ObjectDesc*, const json*>>& pendingFields) {
-        if (!j.is_object()) return Fail(path, "expected an object, got " + Describe(j));
-        if (j.contains("prefab")) return ReadInstance(j, desc, path, scope, pendingFields);
-        static const char* keys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                                     "children"};
+    // Reads one object (and its children) into desc. Fields wait in pending
+    // until the whole file is known, so that paths can point anywhere in it.
+    bool ReadObject(const Json& j, ObjectDesc& desc, const std::string& path, Pending& pending) {
+        if (!j.is_object()) return Fail(path, "expected an object, got " + JsonValues::Describe(j));
+        if (j.contains("prefab")) return ReadInstance(j, desc, path, pending);
+        static const char* keys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                     "rotation", "scale", "components", "children"};
         if (!CheckKeys(j, path, keys, std::size(keys))) return false;
         if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {
-            const json& comps = j["components"];
+            const Json& comps = j["components"];
             std::vector<const TypeEntry*> types;
             if (!ComponentTypes(comps, path, types)) return false;
-            for (const TypeEntry* entry : types) desc.components.push_back(ComponentDesc{entry, {}});
-            pendingFields.emplace_back(&desc, &comps);
+            std::vector<size_t> slots;
+            for (const TypeEntry* entry : types) {
+                slots.push_back(desc.components.size());
+                desc.components.push_back(ComponentDesc{entry, {}});
+            }
+            pending.push_back(PendingFields{&desc, &comps, std::move(slots)});
         }
         if (j.contains("children")) {
-            const json& kids = j["children"];
+            const Json& kids = j["children"];
             if (!kids.is_array()) return Fail(path, "children: expected an array");
-            for (const json& k : kids) {
+            for (const Json& k : kids) {
                 auto child = std::make_unique<ObjectDesc>();
                 std::string name = k.is_object() && k.contains("name") && k["name"].is_string()
                                        ? k["name"].get<std::string>()
                                        : "?";
-                if (!ReadObject(k, *child, Join(path, name), scope, pendingFields)) return false;
+                if (!ReadObject(k, *child, Join(path, name), pending)) return false;
                 desc.children.push_back(std::move(child));
             }
         }
         return true;
     }
 
-    // Fields are read after the whole file is known, so paths can point anywhere in it.
-    bool ReadFields(ObjectDesc& desc, const json& comps, const std::string& path, const ObjectDesc* scope) {
-        size_t index = desc.components.size() - comps.size();
-        for (const json& c : comps) {
-            ComponentDesc& cs = desc.components[index++];
-            if (!ReadComponentFields(c, cs, path, scope)) return false;
+    bool ReadFields(const Pending& pending, const ObjectDesc* scope) {
+        for (const PendingFields& p : pending) {
+            std::string path = PathOf(scope, p.desc);
+            for (size_t i = 0; i < p.comps->size(); ++i)
+                if (!ReadComponentFields((*p.comps)[i], p.desc->components[p.slots[i]], path, scope))
+                    return false;
         }
-        return true;
-    }
-
-    bool ReadComponentFields(const json& c, ComponentDesc& cs, const std::string& path, const ObjectDesc* scope) {
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            if (it.key() == "type") continue;
-            const FieldInfo* f = cs.type->FindField(it.key());
-            if (!f) return Fail(path, cs.type->name + " has no field \"" + it.key() + "\"");
-            ReadContext ctx{_assets, scope, nullptr};
-            std::string err;
-            if (!ReadValue(*f->type, it.value(), nullptr, ctx, err))
-                return Fail(path, cs.type->name + "." + it.key() + ": " + err);
-            // A later value for the same field (an override) replaces the earlier one.
-            bool replaced = false;
-            for (FieldDesc& fs : cs.fields)
-                if (fs.field == f) {
-                    fs = FieldDesc{f, it.value(), scope};
-                    replaced = true;
-                }
-            if (!replaced) cs.fields.push_back(FieldDesc{f, it.value(), scope});
-        }
-        return true;
-    }
-
-    bool ReadAll(const json& j, ObjectDesc& desc, const std::string& path, const ObjectDesc* scope) {
-        std::vector<std::pair<ObjectDesc*, const json*>> pending;
-        if (!ReadObject(j, desc, path, scope, pending)) return false;
-        return ResolvePending(pending, scope);
-    }
-
-    bool ResolvePending(std::vector<std::pair<ObjectDesc*, const json*>>& pending, const ObjectDesc* scope) {
-        for (auto& [s, comps] : pending)
-            if (!ReadFields(*s, *comps, PathOf(scope, s), scope)) return false;
-        for (auto& [s, j] : _overrides)
-            if (!ApplyOverrides(*s, *j, PathOf(scope, s), scope)) return false;
         return true;
     }
 
@@ -441,8 +198,79 @@ public:
         return target->name;
     }
 
+    // The first component of target that a reference of type t accepts: its slot, 0 being the Transform.
+    bool ComponentSlot(const TypeDesc& t, const ObjectDesc& target, uint32_t& slot) {
+        if (!_transformProbe) _transformProbe = std::make_unique<Transform>();
+        if (t.accepts(_transformProbe.get())) {
+            slot = 0;
+            return true;
+        }
+        for (size_t i = 0; i < target.components.size(); ++i) {
+            std::unique_ptr<Component>& probe = _probes[target.components[i].type];
+            if (!probe) probe = target.components[i].type->makeComponent();
+            if (t.accepts(probe.get())) {
+                slot = static_cast<uint32_t>(i + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
-    static std::string Join(const std::string& a, const std::string& b) { return a.empty() ? b : a + "/" + b; }
+    // References to objects of the file: recorded as links into its tree.
+    class Links : public ReferenceResolver {
+    public:
+        Links(FileReader& reader, const ObjectDesc* scope, std::vector<FieldLink>& out)
+            : _reader(reader), _scope(scope), _out(out) {}
+        bool Resolve(const TypeDesc& t, const std::string& path, void*, const std::vector<ValueStep>& steps,
+                     std::string& error) override {
+            const ObjectDesc* target = _scope->Find(path);
+            if (!target || target->sceneRoot) {
+                error = "no object at path \"" + path + "\"";
+                return false;
+            }
+            uint32_t slot = 0;
+            if (t.kind == FieldKind::ComponentRef && !_reader.ComponentSlot(t, *target, slot)) {
+                error = "the object at \"" + path + "\" has no component of the field's type";
+                return false;
+            }
+            _out.push_back(FieldLink{steps, &t, target, slot});
+            return true;
+        }
+
+    private:
+        FileReader& _reader;
+        const ObjectDesc* _scope;
+        std::vector<FieldLink>& _out;
+    };
+
+    bool ReadComponentFields(const Json& c, ComponentDesc& cs, const std::string& path,
+                             const ObjectDesc* scope) {
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() == "type") continue;
+            const FieldInfo* f = cs.type->FindField(it.key());
+            if (!f) return Fail(path, cs.type->name + " has no field \"" + it.key() + "\"");
+            FieldDesc read{f, AnyValue(*f->type), {}};
+            Links links(*this, scope, read.links);
+            std::string err;
+            if (!JsonValues::Read(*f->type, it.value(), read.value.data(), &_assets, links, err))
+                return Fail(path, cs.type->name + "." + it.key() + ": " + err);
+            // A later value for the same field (an override) replaces the earlier one.
+            bool replaced = false;
+            for (FieldDesc& fs : cs.fields)
+                if (fs.field == f) {
+                    fs = std::move(read);
+                    replaced = true;
+                    break;
+                }
+            if (!replaced) cs.fields.push_back(std::move(read));
+        }
+        return true;
+    }
+
+    static std::string Join(const std::string& a, const std::string& b) {
+        return a.empty() ? b : a + "/" + b;
+    }
 
     bool Walk(const ObjectDesc* at, const ObjectDesc* target, const std::string& path, std::string& out) {
         if (at == target) {
@@ -455,9 +283,9 @@ private:
     }
 
     // The registered type of every entry of a "components" array.
-    bool ComponentTypes(const json& comps, const std::string& path, std::vector<const TypeEntry*>& out) {
+    bool ComponentTypes(const Json& comps, const std::string& path, std::vector<const TypeEntry*>& out) {
         if (!comps.is_array()) return Fail(path, "components: expected an array");
-        for (const json& c : comps) {
+        for (const Json& c : comps) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                 return Fail(path, "components: every component needs a \"type\"");
             const std::string type = c["type"].get<std::string>();
@@ -468,16 +296,17 @@ private:
         return true;
     }
 
-    bool CheckKeys(const json& j, const std::string& path, const char* const* keys, size_t n) {
+    bool CheckKeys(const Json& j, const std::string& path, const char* const* keys, size_t n) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
-            for (size_t i = 0; i < n; ++i) known = known || it.key() == keys[i];
+            for (size_t i = 0; i < n; ++i)
+                known = known || it.key() == keys[i];
             if (!known) return Fail(path, "unknown key \"" + it.key() + "\"");
         }
         return true;
     }
 
-    bool ReadHeader(const json& j, ObjectDesc& desc, const std::string& path) {
+    bool ReadHeader(const Json& j, ObjectDesc& desc, const std::string& path) {
         std::string err;
         if (j.contains("name")) {
             if (!j["name"].is_string()) return Fail(path, "name: expected a string");
@@ -488,12 +317,14 @@ private:
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return Fail(path, "tag: expected a string");
             desc.tag = j["tag"].get<std::string>();
-            if (!Project::Current().HasTag(desc.tag)) return Fail(path, "tag: unknown tag \"" + desc.tag + "\"");
+            if (!Project::Current().HasTag(desc.tag))
+                return Fail(path, "tag: unknown tag \"" + desc.tag + "\"");
         }
         if (j.contains("layer")) {
             if (!j["layer"].is_string()) return Fail(path, "layer: expected a layer name");
             desc.layer = Project::Current().LayerIndex(j["layer"].get<std::string>());
-            if (desc.layer < 0) return Fail(path, "layer: unknown layer \"" + j["layer"].get<std::string>() + "\"");
+            if (desc.layer < 0)
+                return Fail(path, "layer: unknown layer \"" + j["layer"].get<std::string>() + "\"");
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return Fail(path, "active: expected true or false");
@@ -501,25 +332,28 @@ private:
         }
         float f[3];
         if (j.contains("position")) {
-            if (!ReadFloats(j["position"], f, 3, 3, "[x, y, z]", err)) return Fail(path, "position: " + err);
+            if (!JsonValues::ReadFloats(j["position"], f, 3, 3, "[x, y, z]", err))
+                return Fail(path, "position: " + err);
             desc.position = Vector3(f[0], f[1], f[2]);
         }
         if (j.contains("rotation")) {
-            if (!ReadFloats(j["rotation"], f, 3, 3, "Euler angles [x, y, z] in degrees", err))
+            if (!JsonValues::ReadFloats(j["rotation"], f, 3, 3, "Euler angles [x, y, z] in degrees", err))
                 return Fail(path, "rotation: " + err);
-            desc.rotation = Math::Euler(Vector3(f[0], f[1], f[2]));
+            desc.rotation = glm::normalize(Math::Euler(Vector3(f[0], f[1], f[2])));
         }
         if (j.contains("scale")) {
-            if (!ReadFloats(j["scale"], f, 3, 3, "[x, y, z]", err)) return Fail(path, "scale: " + err);
+            if (!JsonValues::ReadFloats(j["scale"], f, 3, 3, "[x, y, z]", err))
+                return Fail(path, "scale: " + err);
             desc.scale = Vector3(f[0], f[1], f[2]);
         }
         return true;
     }
 
-    bool ReadInstance(const json& j, ObjectDesc& desc, const std::string& path, const ObjectDesc*,
-                      std::vector<std::pair<ObjectDesc*, const json*>>&) {
-        static const char* keys[] = {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                                     "components"};
+    // A prefab instance: a copy of the prefab's tree, then the instance's
+    // overrides, fields of a component the prefab has or a component it lacks.
+    bool ReadInstance(const Json& j, ObjectDesc& desc, const std::string& path, Pending& pending) {
+        static const char* keys[] = {"prefab",   "name",     "tag",   "layer",     "active",
+                                     "position", "rotation", "scale", "components"};
         if (!CheckKeys(j, path, keys, std::size(keys))) return false;
         if (!j["prefab"].is_string()) return Fail(path, "prefab: expected a prefab name");
         std::string err;
@@ -529,29 +363,19 @@ private:
         desc.prefab = prefab;
         if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {
-            const json& comps = j["components"];
+            const Json& comps = j["components"];
             std::vector<const TypeEntry*> types;
             if (!ComponentTypes(comps, path, types)) return false;
-            _overrides.emplace_back(&desc, &comps);
-        }
-        return true;
-    }
-
-    // Instance overrides: fields of a component the prefab has, or a component it lacks.
-    bool ApplyOverrides(ObjectDesc& desc, const json& comps, const std::string& path, const ObjectDesc* scope) {
-        for (const json& c : comps) {
-            const TypeEntry* entry = ComponentRegistry::Instance().Find(c["type"].get<std::string>());
-            ComponentDesc* target = nullptr;
-            for (ComponentDesc& cs : desc.components)
-                if (cs.type == entry) {
-                    target = &cs;
-                    break;
-                }
-            if (!target) {
-                desc.components.push_back(ComponentDesc{entry, {}});
-                target = &desc.components.back();
+            // Added components join before any field is read, so references may point at them.
+            std::vector<size_t> slots;
+            for (const TypeEntry* entry : types) {
+                size_t slot = 0;
+                while (slot < desc.components.size() && desc.components[slot].type != entry)
+                    ++slot;
+                if (slot == desc.components.size()) desc.components.push_back(ComponentDesc{entry, {}});
+                slots.push_back(slot);
             }
-            if (!ReadComponentFields(c, *target, path, scope)) return false;
+            pending.push_back(PendingFields{&desc, &comps, std::move(slots)});
         }
         return true;
     }
@@ -559,18 +383,21 @@ private:
     Assets& _assets;
     std::string _file;
     std::string _error;
-    std::vector<std::pair<ObjectDesc*, const json*>> _overrides;
+    // One instance of each component type a reference was checked against.
+    std::map<const TypeEntry*, std::unique_ptr<Component>> _probes;
+    std::unique_ptr<Transform> _transformProbe;
 };
 
 } // namespace
 
-std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::string& name, std::string& error) {
+std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::string& name,
+                                                  std::string& error) {
     if (!Assets::SafeName(name)) {
         error = "scene name \"" + name + "\" is not a name inside the assets folder";
         return nullptr;
     }
     FileReader reader(assets, assets.PathOf("scenes", name, ".json"));
-    json j;
+    Json j;
     if (!reader.Parse(j)) {
         error = reader.error();
         return nullptr;
@@ -584,36 +411,42 @@ std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::str
         error = reader.error();
         return nullptr;
     }
-    std::vector<std::pair<ObjectDesc*, const json*>> pending;
-    for (const json& o : j["objects"]) {
+    FileReader::Pending pending;
+    for (const Json& o : j["objects"]) {
         auto child = std::make_unique<ObjectDesc>();
-        std::string n = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
-        if (!reader.ReadObject(o, *child, n, desc->root.get(), pending)) {
+        std::string n =
+            o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
+        if (!reader.ReadObject(o, *child, n, pending)) {
             error = reader.error();
             return nullptr;
         }
         desc->root->children.push_back(std::move(child));
     }
-    if (!reader.ResolvePending(pending, desc->root.get())) {
+    if (!reader.ReadFields(pending, desc->root.get())) {
         error = reader.error();
         return nullptr;
     }
+    Finish(*desc->root);
     return desc;
 }
 
-std::unique_ptr<ObjectDesc> SceneLoader::ReadPrefab(Assets& assets, const std::string& name, std::string& error) {
+std::unique_ptr<ObjectDesc> SceneLoader::ReadPrefab(Assets& assets, const std::string& name,
+                                                    std::string& error) {
     FileReader reader(assets, assets.PathOf("prefabs", name, ".json"));
-    json j;
+    Json j;
     if (!reader.Parse(j)) {
         error = reader.error();
         return nullptr;
     }
     auto root = std::make_unique<ObjectDesc>();
     root->name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    if (!reader.ReadAll(j, *root, "", root.get())) {
+    FileReader::Pending pending;
+    if (!reader.ReadObject(j, *root, "", pending) || !reader.ReadFields(pending, root.get())) {
         error = reader.error();
         return nullptr;
     }
+    root->cloneName = root->name + "(Clone)";
+    Finish(*root);
     return root;
 }
 
@@ -626,12 +459,31 @@ namespace zg {
 // The loader builds objects before they are live; it needs their private parts.
 class LoaderAccess {
 public:
-    static GameObject* NewObject(const std::string& name, Scene& scene) {
-        auto obj = std::unique_ptr<GameObject>(new GameObject(name, &scene));
+    static GameObject* NewObject(const std::string& name, Scene& scene, size_t components) {
+        auto obj = std::unique_ptr<GameObject>(new GameObject(name, &scene, components));
         obj->_building = true;
         GameObject* raw = obj.get();
         scene._objects.push_back(std::move(obj));
         return raw;
+    }
+    // Room for n more objects, growing as push_back would, so a scene built piece by piece stays linear.
+    static void Reserve(Scene& scene, size_t n) {
+        std::vector<std::unique_ptr<GameObject>>& objects = scene._objects;
+        if (objects.capacity() - objects.size() < n)
+            objects.reserve(std::max(objects.size() + n, 2 * objects.capacity()));
+    }
+    // A new transform of the object being built, in the same scene as parent:
+    // nothing is awake and no world pose has been read, so it only needs linking.
+    static void Place(Transform& t, Transform* parent, const Vector3& position, const Quaternion& rotation,
+                      const Vector3& scale, size_t children) {
+        t._localPosition = position;
+        t._localRotation = rotation;
+        t._localScale = scale;
+        t._children.reserve(children);
+        if (parent) {
+            t._parent = parent;
+            parent->_children.push_back(&t);
+        }
     }
     static void SetPrefab(GameObject& o, const Prefab* p) { o._prefab = p; }
     static void Finish(GameObject& o) { o._building = false; }
@@ -645,59 +497,68 @@ public:
 namespace zg::detail {
 namespace {
 
-GameObject* BuildTree(const ObjectDesc& desc, Scene& scene, Transform* parent,
-                      std::map<const ObjectDesc*, GameObject*>& built, std::vector<GameObject*>& all) {
-    GameObject* obj = LoaderAccess::NewObject(desc.name, scene);
+// Objects, components and plain field values; references wait for the whole tree.
+GameObject* BuildTree(const ObjectDesc& desc, const std::string& name, Scene& scene, Transform* parent,
+                      GameObject** built) {
+    GameObject* obj = LoaderAccess::NewObject(name, scene, desc.components.size() + 1);
     obj->tag = desc.tag;
     obj->SetLayer(desc.layer);
     obj->SetActive(desc.active);
     LoaderAccess::SetPrefab(*obj, desc.prefab);
     Transform& t = obj->transform();
-    if (parent) t.SetParent(parent, false);
-    t.SetLocalPosition(desc.position);
-    t.SetLocalRotation(desc.rotation);
-    t.SetLocalScale(desc.scale);
-    built[&desc] = obj;
-    all.push_back(obj);
-    for (const ComponentDesc& c : desc.components) LoaderAccess::Attach(*obj, c.type->makeComponent(), c.type->hooks);
-    for (const std::unique_ptr<ObjectDesc>& child : desc.children) BuildTree(*child, scene, &t, built, all);
+    LoaderAccess::Place(t, parent, desc.position, desc.rotation, desc.scale, desc.children.size());
+    built[desc.index] = obj;
+    for (const ComponentDesc& c : desc.components) {
+        Component* component = LoaderAccess::Attach(*obj, c.type->makeComponent(), c.type->hooks);
+        for (const FieldDesc& f : c.fields)
+            f.field->type->copy(f.field->address(component), f.value.data());
+    }
+    for (const std::unique_ptr<ObjectDesc>& child : desc.children)
+        BuildTree(*child, child->name, scene, &t, built);
     return obj;
 }
 
-void ApplyFields(const ObjectDesc& desc, const std::map<const ObjectDesc*, GameObject*>& built, Assets& assets) {
-    GameObject* obj = built.at(&desc);
-    // Components were attached in desc order after the Transform.
-    for (size_t i = 0; i < desc.components.size(); ++i) {
-        Component* c = obj->components()[i + 1].get();
-        for (const FieldDesc& f : desc.components[i].fields) {
-            ReadContext ctx{assets, f.scope, &built};
-            std::string err;
-            ReadValue(*f.field->type, f.value, f.field->address(c), ctx, err);
+void Link(const ObjectDesc& root, GameObject* const* built) {
+    for (const ObjectDesc::LinkedField& lf : root.linkedFields) {
+        // Components were attached in desc order after the Transform.
+        Component* c = built[lf.object]->components()[lf.component + 1].get();
+        void* field = lf.field->field->address(c);
+        for (const FieldLink& l : lf.field->links) {
+            void* at = field;
+            for (const ValueStep& s : l.steps)
+                at = s.Follow(at);
+            GameObject* target = built[l.target->index];
+            if (l.type->kind == FieldKind::Object)
+                l.type->setObject(at, target);
+            else
+                l.type->setComponent(at, target->components()[l.component].get());
         }
     }
-    for (const std::unique_ptr<ObjectDesc>& child : desc.children) ApplyFields(*child, built, assets);
 }
 
 } // namespace
 
-GameObject* SceneLoader::Build(const ObjectDesc& root, Scene& scene, Transform* parent) {
-    std::map<const ObjectDesc*, GameObject*> built;
-    std::vector<GameObject*> all;
-    GameObject* obj = BuildTree(root, scene, parent, built, all);
-    ApplyFields(root, built, Engine::Get().assets());
-    for (GameObject* o : all) LoaderAccess::Finish(*o);
+GameObject* SceneLoader::Build(const ObjectDesc& prefabRoot, Scene& scene, Transform* parent) {
+    std::vector<GameObject*> built(prefabRoot.treeSize);
+    LoaderAccess::Reserve(scene, prefabRoot.treeSize);
+    GameObject* obj = BuildTree(prefabRoot, prefabRoot.cloneName, scene, parent, built.data());
+    Link(prefabRoot, built.data());
+    for (GameObject* o : built)
+        LoaderAccess::Finish(*o);
     return obj;
 }
 
 std::vector<GameObject*> SceneLoader::Build(const SceneDesc& desc, Scene& scene) {
-    std::map<const ObjectDesc*, GameObject*> built;
-    std::vector<GameObject*> all;
+    const ObjectDesc& root = *desc.root;
+    std::vector<GameObject*> built(root.treeSize);
     std::vector<GameObject*> roots;
-    for (const std::unique_ptr<ObjectDesc>& child : desc.root->children)
-        roots.push_back(BuildTree(*child, scene, nullptr, built, all));
-    for (const std::unique_ptr<ObjectDesc>& child : desc.root->children)
-        ApplyFields(*child, built, Engine::Get().assets());
-    for (GameObject* o : all) LoaderAccess::Finish(*o);
+    LoaderAccess::Reserve(scene, root.treeSize);
+    for (const std::unique_ptr<ObjectDesc>& child : root.children)
+        roots.push_back(BuildTree(*child, child->name, scene, nullptr, built.data()));
+    Link(root, built.data());
+    // Slot 0 is the scene's invisible root, which builds no object.
+    for (size_t i = 1; i < built.size(); ++i)
+        LoaderAccess::Finish(*built[i]);
     return roots;
 }
 

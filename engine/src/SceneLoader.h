@@ -1,14 +1,17 @@
 #pragma once
 // Scene and prefab files, read and checked into descriptions, then built into objects.
 // Checking happens once, when a file is read: every type, field, value and
-// reference is verified, so building a desc cannot fail.
+// reference is verified and each field's value converted into a typed value,
+// so building a desc cannot fail and reads no JSON. A reference to an object of
+// the same file is kept as the target's position in the file's tree (and the
+// target's component slot), so a build finds it by index: no map, no path.
 
 #include "engine/Math.h"
 #include "engine/Reflect.h"
 
-#include <nlohmann/json.hpp>
+#include "AnyValue.h"
+#include "JsonValues.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +28,20 @@ namespace zg::detail {
 
 struct ObjectDesc;
 
+// A reference inside a field's value to an object of the same file.
+struct FieldLink {
+    // From the field to the Ref; empty when the field is the Ref.
+    std::vector<ValueStep> steps;
+    const TypeDesc* type;
+    const ObjectDesc* target;
+    // ComponentRef: the target's component it points at; 0 is the Transform.
+    uint32_t component = 0;
+};
+
 struct FieldDesc {
     const FieldInfo* field;
-    nlohmann::json value;
-    // The root that paths in this value start from: the file's root.
-    const ObjectDesc* scope;
+    AnyValue value;
+    std::vector<FieldLink> links;
 };
 
 struct ComponentDesc {
@@ -50,9 +62,23 @@ struct ObjectDesc {
     const Prefab* prefab = nullptr;
     // A scene's invisible root, whose children are the scene's top-level objects.
     bool sceneRoot = false;
+    // Position in the file's tree, depth first, the file's root being 0; set once the file is read.
+    uint32_t index = 0;
+
+    // Set on a file's root once the file is read: the descs in its tree, and
+    // every field whose value holds references, for the second pass of a build.
+    struct LinkedField {
+        uint32_t object;
+        uint32_t component;
+        const FieldDesc* field;
+    };
+    uint32_t treeSize = 0;
+    std::vector<LinkedField> linkedFields;
+    // On a prefab's root: the name its instances take.
+    std::string cloneName;
 
     const ObjectDesc* Find(const std::string& path) const;
-    // A deep copy into dst, with the copy's own paths pointing into the copy.
+    // A deep copy into dst, with the copy's own references pointing into the copy.
     void CopyTo(ObjectDesc& dst) const;
 };
 
@@ -64,11 +90,12 @@ struct SceneDesc {
 class SceneLoader {
 public:
     static std::unique_ptr<SceneDesc> ReadScene(Assets& assets, const std::string& name, std::string& error);
-    static std::unique_ptr<ObjectDesc> ReadPrefab(Assets& assets, const std::string& name, std::string& error);
+    static std::unique_ptr<ObjectDesc> ReadPrefab(Assets& assets, const std::string& name,
+                                                  std::string& error);
     // Builds the scene's objects into scene; returns the top-level objects, not yet awake.
     static std::vector<GameObject*> Build(const SceneDesc& desc, Scene& scene);
-    // Builds one object tree into scene under parent; not yet awake.
-    static GameObject* Build(const ObjectDesc& root, Scene& scene, Transform* parent);
+    // Builds a prefab's tree into scene under parent, its root named as a clone; not yet awake.
+    static GameObject* Build(const ObjectDesc& prefabRoot, Scene& scene, Transform* parent);
 };
 
 } // namespace zg::detail

@@ -92,7 +92,8 @@ private:
     friend class Transform;
     friend class Behaviour;
     friend class LoaderAccess;
-    explicit GameObject(std::string name, Scene* scene);
+    // componentSlots: room for the Transform and the components the object will have.
+    explicit GameObject(std::string name, Scene* scene, size_t componentSlots = 1);
 
     // hooks: how to call the frame hooks of the component's type (detail::HookTableOf).
     Component* Attach(std::unique_ptr<Component> c, const detail::HookTable* hooks);

@@ -94,6 +94,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class detail::EngineCore;
+    friend class LoaderAccess;
     void Detach();
     void MarkDirty();
     void UpdateWorld() const;
