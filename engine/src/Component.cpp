@@ -2,31 +2,12 @@
 
 #include "engine/GameObject.h"
 
-#include "SizeClassPool.h"
+#include "engine/SlabAllocator.h"
 
 namespace zg {
 
-// AddressSanitizer sees every component on its own heap block, so a use after
-// destroy is still caught there.
-#if defined(__SANITIZE_ADDRESS__)
-void* Component::operator new(std::size_t size) {
-    return ::operator new(size);
-}
-void Component::operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-#else
-namespace {
-detail::SizeClassPool<16, 32> g_components;
-} // namespace
-
-void* Component::operator new(std::size_t size) {
-    return g_components.Allocate(size);
-}
-void Component::operator delete(void* p, std::size_t size) noexcept {
-    g_components.Free(p, size);
-}
-#endif
+void* Component::operator new(std::size_t size) { return detail::AllocateSmall(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
 
 Transform& Component::transform() const {
     return _gameObject->transform();

@@ -225,7 +225,7 @@ void EngineCore::ApplyDestroys() {
                 if (b->_sequences) _sequences.StopAll(*b);
             }
             // Out of its object's list now, so lookups no longer find it; freed by Sweep.
-            std::vector<std::unique_ptr<Component>>& list = owner._components;
+            ComponentList& list = owner._components;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
                     _deadComponents.push_back(std::move(*it));

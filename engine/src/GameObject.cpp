@@ -6,9 +6,14 @@
 #include "engine/Scene.h"
 #include "engine/internal/EngineCore.h"
 
+#include "engine/SlabAllocator.h"
+
 #include <algorithm>
 
 namespace zg {
+
+void* GameObject::operator new(std::size_t size) { return detail::AllocateSmall(size); }
+void GameObject::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
 
 GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots)
     : name(std::move(n)), _scene(scene) {

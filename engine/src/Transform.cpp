@@ -85,7 +85,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
 
 void Transform::Detach() {
     if (!_parent) return;
-    std::vector<Transform*>& siblings = _parent->_children;
+    ChildList& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
 }
@@ -124,13 +124,13 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
     if (!_parent) return 0;
-    const std::vector<Transform*>& s = _parent->_children;
+    const ChildList& s = _parent->_children;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!_parent) return;
-    std::vector<Transform*>& s = _parent->_children;
+    ChildList& s = _parent->_children;
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/MonoBehaviour.h"
+#include "engine/SlabAllocator.h"
 #include "engine/Transform.h"
 
 #include <memory>
@@ -21,11 +22,18 @@ class Scene;
 class MonoBehaviour;
 class Prefab;
 
+// An object's components, the Transform first.
+using ComponentList = std::vector<std::unique_ptr<Component>, detail::SlabAllocator<std::unique_ptr<Component>>>;
+
 class GameObject final : public Handled {
 public:
     // A new empty object at the top level of the active scene.
     static GameObject* Create(const std::string& name = "GameObject");
     ~GameObject() override;
+
+    // From slabs, as components are: a spawn costs no heap search.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     std::string name;
     std::string tag = "Untagged";
@@ -62,7 +70,7 @@ public:
             if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const ComponentList& components() const { return _components; }
 
     template <class T> T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
@@ -103,7 +111,7 @@ private:
     void MoveToScene(Scene* scene);
 
     Transform* _transform = nullptr;
-    std::vector<std::unique_ptr<Component>> _components;
+    ComponentList _components;
     Scene* _scene = nullptr;
     const Prefab* _prefab = nullptr;
     Animator* _animator = nullptr; // the enabled Animator on this object, for the draw list

@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/SlabAllocator.h"
 
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ class EngineCore;
 }
 
 enum class Space { Self, World };
+
+class Transform;
+// A transform's children in sibling order.
+using ChildList = std::vector<Transform*, detail::SlabAllocator<Transform*>>;
 
 class Transform final : public Component {
 public:
@@ -80,7 +85,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return _children; }
+    const ChildList& children() const { return _children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -103,7 +108,7 @@ private:
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    ChildList _children;
     mutable Vector3 _worldPosition{0, 0, 0};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable Vector3 _worldScale{1, 1, 1};
