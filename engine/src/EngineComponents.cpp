@@ -6,6 +6,7 @@
 #include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "engine/Sprite.h"
@@ -60,6 +61,12 @@ template <> struct StructFields<AnimatorState> {
 
 void RegisterEngineComponents(ComponentRegistry& r) {
     RegisterPhysicsComponents(r);
+    r.Add<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
     r.Add<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

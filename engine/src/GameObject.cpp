@@ -15,10 +15,10 @@ namespace zg {
 void* GameObject::operator new(std::size_t size) { return detail::AllocateSmall(size); }
 void GameObject::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
 
-GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots)
+GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots, std::unique_ptr<Transform> transform)
     : name(std::move(n)), _scene(scene) {
     _components.reserve(componentSlots);
-    auto t = std::make_unique<Transform>();
+    std::unique_ptr<Transform> t = transform ? std::move(transform) : std::make_unique<Transform>();
     t->_gameObject = this;
     _transform = t.get();
     _components.push_back(std::move(t));
@@ -101,7 +101,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const detail::HookTa
 
 Component* GameObject::AddComponent(const std::string& typeName) {
     const TypeEntry* entry = ComponentRegistry::Instance().Find(typeName);
-    if (!entry || !entry->isComponent) return nullptr;
+    if (!entry || !entry->isComponent || entry->isTransform) return nullptr;
     return Attach(entry->makeComponent(), entry->hooks);
 }
 

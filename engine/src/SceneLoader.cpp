@@ -49,6 +49,7 @@ std::unique_ptr<ObjectDesc> CloneInto(const ObjectDesc& src, DescMap& map) {
     c->position = src.position;
     c->rotation = src.rotation;
     c->scale = src.scale;
+    c->transform = src.transform;
     c->components = src.components;
     c->prefab = src.prefab;
     c->sceneRoot = src.sceneRoot;
@@ -103,7 +104,9 @@ void ObjectDesc::CopyTo(ObjectDesc& dst) const {
 namespace {
 
 class FileReader {
-    // Components whose fields wait for the whole file: entry i of comps fills desc->components[slots[i]].
+    // Components whose fields wait for the whole file: entry i of comps fills
+    // desc->components[slots[i]], or desc->transform for TransformSlot.
+    static constexpr size_t TransformSlot = SIZE_MAX;
     struct PendingFields {
         ObjectDesc* desc;
         const Json* comps;
@@ -162,6 +165,12 @@ public:
             if (!ComponentTypes(comps, path, types)) return false;
             std::vector<size_t> slots;
             for (const TypeEntry* entry : types) {
+                if (entry->isTransform) {
+                    if (desc.transform.type) return Fail(path, "components: an object has one " + entry->name);
+                    desc.transform.type = entry;
+                    slots.push_back(TransformSlot);
+                    continue;
+                }
                 slots.push_back(desc.components.size());
                 desc.components.push_back(ComponentDesc{entry, {}});
             }
@@ -185,9 +194,11 @@ public:
     bool ReadFields(const Pending& pending, const ObjectDesc* scope) {
         for (const PendingFields& p : pending) {
             std::string path = PathOf(scope, p.desc);
-            for (size_t i = 0; i < p.comps->size(); ++i)
-                if (!ReadComponentFields((*p.comps)[i], p.desc->components[p.slots[i]], path, scope))
-                    return false;
+            for (size_t i = 0; i < p.comps->size(); ++i) {
+                ComponentDesc& target =
+                    p.slots[i] == TransformSlot ? p.desc->transform : p.desc->components[p.slots[i]];
+                if (!ReadComponentFields((*p.comps)[i], target, path, scope)) return false;
+            }
         }
         return true;
     }
@@ -201,7 +212,13 @@ public:
     // The first component of target that a reference of type t accepts: its slot, 0 being the Transform.
     bool ComponentSlot(const TypeDesc& t, const ObjectDesc& target, uint32_t& slot) {
         if (!_transformProbe) _transformProbe = std::make_unique<Transform>();
-        if (t.accepts(_transformProbe.get())) {
+        Component* transform = _transformProbe.get();
+        if (target.transform.type) {
+            std::unique_ptr<Component>& probe = _probes[target.transform.type];
+            if (!probe) probe = target.transform.type->makeComponent();
+            transform = probe.get();
+        }
+        if (t.accepts(transform)) {
             slot = 0;
             return true;
         }
@@ -369,6 +386,13 @@ private:
             // Added components join before any field is read, so references may point at them.
             std::vector<size_t> slots;
             for (const TypeEntry* entry : types) {
+                if (entry->isTransform) {
+                    if (desc.transform.type && desc.transform.type != entry)
+                        return Fail(path, "components: an object has one transform");
+                    desc.transform.type = entry;
+                    slots.push_back(TransformSlot);
+                    continue;
+                }
                 size_t slot = 0;
                 while (slot < desc.components.size() && desc.components[slot].type != entry)
                     ++slot;
@@ -459,8 +483,9 @@ namespace zg {
 // The loader builds objects before they are live; it needs their private parts.
 class LoaderAccess {
 public:
-    static GameObject* NewObject(const std::string& name, Scene& scene, size_t components) {
-        auto obj = std::unique_ptr<GameObject>(new GameObject(name, &scene, components));
+    static GameObject* NewObject(const std::string& name, Scene& scene, size_t components,
+                                 std::unique_ptr<Transform> transform) {
+        auto obj = std::unique_ptr<GameObject>(new GameObject(name, &scene, components, std::move(transform)));
         obj->_building = true;
         GameObject* raw = obj.get();
         scene._objects.push_back(std::move(obj));
@@ -500,13 +525,17 @@ namespace {
 // Objects, components and plain field values; references wait for the whole tree.
 GameObject* BuildTree(const ObjectDesc& desc, const std::string& name, Scene& scene, Transform* parent,
                       GameObject** built) {
-    GameObject* obj = LoaderAccess::NewObject(name, scene, desc.components.size() + 1);
+    std::unique_ptr<Transform> own;
+    if (desc.transform.type) own.reset(static_cast<Transform*>(desc.transform.type->makeComponent().release()));
+    GameObject* obj = LoaderAccess::NewObject(name, scene, desc.components.size() + 1, std::move(own));
     obj->tag = desc.tag;
     obj->SetLayer(desc.layer);
     obj->SetActive(desc.active);
     LoaderAccess::SetPrefab(*obj, desc.prefab);
     Transform& t = obj->transform();
     LoaderAccess::Place(t, parent, desc.position, desc.rotation, desc.scale, desc.children.size());
+    for (const FieldDesc& f : desc.transform.fields)
+        f.field->type->copy(f.field->address(&t), f.value.data());
     built[desc.index] = obj;
     for (const ComponentDesc& c : desc.components) {
         Component* component = LoaderAccess::Attach(*obj, c.type->makeComponent(), c.type->hooks);

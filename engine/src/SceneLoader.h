@@ -57,6 +57,9 @@ struct ObjectDesc {
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1, 1, 1};
+    // The object's own transform when it is not a plain one (a RectTransform),
+    // with its fields; type null: a plain Transform. Its fields hold no references.
+    ComponentDesc transform{nullptr, {}};
     std::vector<ComponentDesc> components;
     std::vector<std::unique_ptr<ObjectDesc>> children;
     const Prefab* prefab = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/Prefab.h"
 #include "engine/MeshRenderer.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
 #include "engine/Scene.h"
 
@@ -34,6 +35,7 @@ public:
     Ref<GameObject> target;
     Ref<Transform> born;
     Ref<Holder> peer;
+    Ref<RectTransform> panel;
     const Prefab* spawn = nullptr;
     std::vector<Ref<Transform>> points;
     std::vector<float> weights;
@@ -55,6 +57,7 @@ protected:
             .Field("target", &Holder::target)
             .Field("born", &Holder::born)
             .Field("peer", &Holder::peer)
+            .Field("panel", &Holder::panel)
             .Field("spawn", &Holder::spawn)
             .Field("points", &Holder::points)
             .Field("weights", &Holder::weights);
@@ -185,6 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unknown enum", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Teapot"}]}]})",
                 "MeshRenderer.mesh: expected one of Cube"},
         BadFile{"unknown tag", R"({"objects": [{"name": "A", "tag": "nope"}]})", "A: tag: unknown tag"},
+        BadFile{"two rect transforms", R"({"objects": [{"name": "A", "components": [{"type": "RectTransform"}, {"type": "RectTransform"}]}]})",
+                "A: components: an object has one RectTransform"},
+        BadFile{"rect transform field", R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "pivot": [1]}]}]})",
+                "A: RectTransform.pivot: expected [x, y]"},
         BadFile{"instance override", R"({"objects": [{"prefab": "Good", "name": "G", "components": [{"type": "Holder", "flag": 1}]}]})",
                 "G: Holder.flag: expected true or false"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
@@ -193,6 +200,32 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(SceneTest, AnObjectNamingARectTransformHasOneInPlaceOfItsTransform) {
+    assets.Write("prefabs/Button.json", R"({"name": "Button", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "sizeDelta": [0, 120]}]})");
+    assets.Write("scenes/Main.json", R"({"objects": [
+        {"name": "Panel", "components": [{"type": "RectTransform", "pivot": [0, 1], "sizeDelta": [300, 200]},
+                                         {"type": "Holder", "panel": "Panel"}],
+         "children": [{"prefab": "Button", "components": [{"type": "RectTransform", "anchoredPosition": [0, 10]}]}]},
+        {"name": "World"}]})");
+    StartEngine();
+    Load("Main");
+    GameObject* panel = engine->activeScene().GetRootGameObjects()[0];
+    RectTransform* rect = panel->GetComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(&panel->transform(), rect);
+    EXPECT_EQ(rect->pivot, Vector2(0, 1));
+    EXPECT_EQ(panel->GetComponent<Holder>()->panel.Get(), rect);
+    EXPECT_EQ(engine->activeScene().GetRootGameObjects()[1]->GetComponent<RectTransform>(), nullptr);
+    EXPECT_EQ(panel->AddComponent("RectTransform"), nullptr) << "the transform place is taken";
+
+    // The button spans its parent's bottom edge, 120 high, its pivot 10 above it.
+    RectTransform* button = static_cast<RectTransform*>(rect->GetChild(0));
+    EXPECT_EQ(button->RectIn(Rect{0, 0, 1080, 1920}), (Rect{0, -50, 1080, 120}));
+    // The panel hangs from the anchors' point by its top left corner.
+    EXPECT_EQ(rect->RectIn(Rect{0, 0, 1080, 1920}), (Rect{540, 760, 300, 200}));
+}
 
 TEST_F(SceneTest, FindFollowsExactChildPathsAndTagsFindActiveObjects) {
     assets.Write("scenes/Main.json", R"({"objects": [

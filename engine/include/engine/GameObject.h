@@ -74,7 +74,8 @@ public:
 
     template <class T> T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
-        static_assert(!std::is_same_v<T, Transform>, "every object already has a Transform");
+        static_assert(!std::is_base_of_v<Transform, T>,
+                      "every object already has its transform; a RectTransform comes from the scene file");
         return static_cast<T*>(Attach(std::make_unique<T>(), detail::HookTableOf<T>()));
     }
     // By registered type name; null when the name is unknown.
@@ -101,7 +102,9 @@ private:
     friend class Behaviour;
     friend class LoaderAccess;
     // componentSlots: room for the Transform and the components the object will have.
-    explicit GameObject(std::string name, Scene* scene, size_t componentSlots = 1);
+    // transform: a RectTransform for a user-interface object; null, a plain one.
+    explicit GameObject(std::string name, Scene* scene, size_t componentSlots = 1,
+                        std::unique_ptr<Transform> transform = nullptr);
 
     // hooks: how to call the frame hooks of the component's type (detail::HookTableOf).
     Component* Attach(std::unique_ptr<Component> c, const detail::HookTable* hooks);

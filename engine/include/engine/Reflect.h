@@ -21,6 +21,7 @@
 #include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
+#include "engine/Transform.h"
 
 #include <functional>
 #include <map>
@@ -346,6 +347,7 @@ struct TypeEntry {
     std::vector<MethodInfo> staticMethods;
     const std::type_info* type = nullptr;
     const detail::HookTable* hooks = nullptr; // how to call a behaviour type's frame hooks
+    bool isTransform = false; // a kind of Transform: it takes an object's transform place
 
     const FieldInfo* FindField(const std::string& field) const;
     const MethodInfo* FindMethod(const std::string& method) const;
@@ -430,6 +432,7 @@ public:
             e.isComponent = true;
             e.makeComponent = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
             e.hooks = detail::HookTableOf<T>();
+            e.isTransform = std::is_base_of_v<Transform, T>;
         } else if constexpr (std::is_base_of_v<StateMachineBehaviour, T>) {
             e.isComponent = false;
             e.makeBehaviour = []() -> std::unique_ptr<StateMachineBehaviour> {

@@ -27,7 +27,7 @@ class Transform;
 // A transform's children in sibling order.
 using ChildList = std::vector<Transform*, detail::SlabAllocator<Transform*>>;
 
-class Transform final : public Component {
+class Transform : public Component {
 public:
     Vector3 localPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& p) {
