@@ -14,6 +14,8 @@ Prefab::Prefab(std::string name, std::unique_ptr<detail::ObjectDesc> root)
 
 Prefab::~Prefab() = default;
 
+const detail::ObjectDesc& detail::DescOf(const Prefab& prefab) { return *prefab._root; }
+
 Vector3 Prefab::position() const { return _root->position; }
 Quaternion Prefab::rotation() const { return _root->rotation; }
 
@@ -26,7 +28,7 @@ GameObject* Instantiate(const Prefab* prefab, const Vector3& position, const Qua
     if (!prefab) return nullptr;
     Engine& engine = Engine::Get();
     Scene& scene = parent ? *parent->gameObject().scene() : engine.activeScene();
-    GameObject* obj = detail::SceneLoader::Build(prefab->root(), scene, parent);
+    GameObject* obj = detail::SceneLoader::Build(detail::DescOf(*prefab), scene, parent);
     obj->transform().SetPosition(position);
     obj->transform().SetRotation(rotation);
     engine.core().Awaken(*obj);

@@ -376,7 +376,7 @@ private:
         std::string err;
         const Prefab* prefab = _assets.LoadPrefab(j["prefab"].get<std::string>(), err);
         if (!prefab) return Fail(path, "prefab: " + err);
-        prefab->root().CopyTo(desc);
+        DescOf(*prefab).CopyTo(desc);
         desc.prefab = prefab;
         if (!ReadHeader(j, desc, path)) return false;
         if (j.contains("components")) {

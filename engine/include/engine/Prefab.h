@@ -12,20 +12,23 @@ namespace zg {
 
 class GameObject;
 class Transform;
+class Prefab;
 namespace detail {
 struct ObjectDesc;
-}
+// The checked description a prefab builds from, for the loader (SceneLoader.h).
+const ObjectDesc& DescOf(const Prefab& prefab);
+} // namespace detail
 
 class Prefab {
 public:
     Prefab(std::string name, std::unique_ptr<detail::ObjectDesc> root);
     ~Prefab();
     const std::string& name() const { return _name; }
-    const detail::ObjectDesc& root() const { return *_root; }
     Vector3 position() const;
     Quaternion rotation() const;
 
 private:
+    friend const detail::ObjectDesc& detail::DescOf(const Prefab& prefab);
     std::string _name;
     std::unique_ptr<detail::ObjectDesc> _root;
 };
