@@ -7,6 +7,7 @@
 namespace zg {
 
 void Transform::MarkDirty() {
+    ++_poseVersion;
     if (_dirty) return; // its descendants are dirty already
     _dirty = true;
     for (Transform* c : _children) c->MarkDirty();

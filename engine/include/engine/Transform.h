@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
         if (_dirty) UpdateWorld();
         return _worldScale;
     }
+    // Changes whenever the world pose may have changed since it was last read
+    // (position(), rotation() and lossyScale() clean this transform and those
+    // above it), so a reader that keeps the value it saw knows cheaply that
+    // nothing moved. Invariant: MarkDirty counts on every call, before its early
+    // exit, and exits early only at a dirty transform, whose descendants are all
+    // dirty and so have counted since they were last read.
+    uint32_t poseVersion() const { return _poseVersion; }
 
     Vector3 forward() const { return rotation() * Math::Forward; }
     Vector3 right() const { return rotation() * Math::Right; }
@@ -98,6 +106,7 @@ private:
     mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable Vector3 _worldScale{1, 1, 1};
     mutable bool _dirty = true;
+    uint32_t _poseVersion = 0;
 };
 
 } // namespace zg
