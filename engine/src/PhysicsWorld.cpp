@@ -136,6 +136,7 @@ void PhysicsWorld::Add(Collider& c) {
         _sources.emplace_back();
         _hot.emplace_back();
         _shapes.emplace_back();
+        _sweepPos.emplace_back(-1);
     }
     c._slot = slot;
     const size_t i = static_cast<size_t>(slot);
@@ -172,6 +173,7 @@ void PhysicsWorld::Remove(Collider& c) {
     e = Entry{};
     _sources[i] = Source{};
     _hot[i] = Hot{};
+    LeaveSweep(static_cast<uint32_t>(i));
     _freeColliders.push_back(c._slot);
     c._slot = -1;
 }
@@ -306,7 +308,14 @@ bool PhysicsWorld::Shift(uint32_t slot) {
     h.max = max;
     w.center = center;
     s.pose = t.poseVersion();
+    if (_sweepPos[slot] >= 0) FillProxy(_proxies[static_cast<size_t>(_sweepPos[slot])], slot);
     return true;
+}
+
+void PhysicsWorld::LeaveSweep(uint32_t slot) {
+    int32_t& pos = _sweepPos[slot];
+    if (pos >= 0) _proxies[static_cast<size_t>(pos)].info |= GoneBit;
+    pos = -1;
 }
 
 Vector3 PhysicsWorld::OffsetOf(uint32_t slot) const {
@@ -337,7 +346,12 @@ void PhysicsWorld::Take(uint32_t slot) {
     Hot& h = _hot[slot];
     h.live = TakeShape(slot);
     h.info = static_cast<uint32_t>(LayerOf(s)) | (s.hasBody ? BodyBit : 0u) | (s.trigger ? TriggerBit : 0u);
-    if (h.live && !h.inSweep) _joining.push_back(slot);
+    if (!h.live)
+        LeaveSweep(slot);
+    else if (_sweepPos[slot] >= 0)
+        FillProxy(_proxies[static_cast<size_t>(_sweepPos[slot])], slot);
+    else
+        _joining.push_back(slot);
 }
 
 bool PhysicsWorld::TakeShape(uint32_t slot) {
@@ -622,10 +636,10 @@ void PhysicsWorld::FillProxy(Proxy& p, uint32_t slot) const {
 }
 
 PhysicsWorld::Spread PhysicsWorld::Gather() {
-    // One pass over last step's proxies, in their order: each is brought up to
-    // date in place (or dropped, once its collider has left), counted into the
-    // strips of last step's grid and summed into the spread. The colliders that
-    // came in join at the end.
+    // One pass over last step's proxies, in their order, which the colliders
+    // taken since have kept up to date: those whose collider left drop out, the
+    // rest are counted into the strips of last step's grid and summed into the
+    // spread. The colliders that came in join at the end.
     Spread spread;
     _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
     // A copy: the counts are written through a pointer that could alias the grid.
@@ -633,36 +647,25 @@ PhysicsWorld::Spread PhysicsWorld::Gather() {
     uint32_t* const counts = _stripStart.data() + 1;
     const auto count = [&](Proxy& p) {
         const int s0 = grid.Of(p.min1), s1 = grid.Of(p.max1);
-        if (s1 > s0) p.info |= WideBit;
+        p.info = s1 > s0 ? p.info | WideBit : p.info & ~WideBit;
         for (int s = s0; s <= s1; ++s)
             ++counts[s];
+        spread.Add(p);
     };
     size_t kept = 0;
-    constexpr size_t Ahead = 8;
     const size_t last = _proxies.size();
     for (size_t r = 0; r < last; ++r) {
-        // The bounds come from all over Hot: ask for them a few proxies ahead.
-        if (r + Ahead < last) __builtin_prefetch(&_hot[_proxies[r + Ahead].entry]);
-        const uint32_t i = _proxies[r].entry;
-        Hot& h = _hot[i];
-        if (!h.live || !h.inSweep) {
-            h.inSweep = false;
-            continue;
-        }
-        Proxy& p = _proxies[kept++];
-        FillProxy(p, i);
-        count(p);
-        spread.Add(p);
+        if (_proxies[r].info & GoneBit) continue;
+        if (kept != r) _proxies[kept] = _proxies[r];
+        count(_proxies[kept++]);
     }
     _proxies.resize(kept);
     for (uint32_t i : _joining) {
-        Hot& h = _hot[i];
-        if (!h.live || h.inSweep) continue;
-        h.inSweep = true;
+        if (!_hot[i].live || _sweepPos[i] >= 0) continue;
+        _sweepPos[i] = 0; // placed for good once sorted
         Proxy& p = _proxies.emplace_back();
         FillProxy(p, i);
         count(p);
-        spread.Add(p);
     }
     _joining.clear();
     // Insertion sort: last step's order is nearly right. Too much disorder (a
@@ -723,6 +726,8 @@ void PhysicsWorld::FindTouching() {
     // Gather counted the strips on last step's grid, which finds the same pairs
     // as any other; only a grid far from this step's crowd is worth a recount.
     const StripGrid best = GridFor(spread.lo, spread.hi, spread.extentSum, _proxies.size());
+    for (size_t i = 0; i < _proxies.size(); ++i)
+        _sweepPos[_proxies[i].entry] = static_cast<int32_t>(i);
     if (recount || !_grid.CloseTo(best)) {
         _grid = best;
         _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);

@@ -20,7 +20,8 @@
 //    turning or scaling, is shifted rather than rebuilt.
 //  - What the refresh and the sweep read sits in dense arrays by slot (Source,
 //    Hot, WorldShape); the Bullet mirror and the rest of a collider stay in Entry.
-//    The sweep's proxies persist in last step's order and are updated in place.
+//    The sweep's proxies persist in last step's order; a collider taken again
+//    writes its own proxy, so the sweep reads only its own array.
 // Invariants: every registered collider and body is running; slots of removed
 // ones are free and reused; nothing refers to a collider across steps except by
 // Ref or registration number; a slot's Hot and WorldShape are those of its
@@ -128,7 +129,6 @@ private:
         Vector3 min{0, 0, 0}, max{0, 0, 0};
         uint32_t info = 0; // layer | BodyBit | TriggerBit
         bool live = false; // in the world: good data, not being destroyed
-        bool inSweep = false;
     };
     struct Proxy {
         float min0 = 0, max0 = 0, min1 = 0, max1 = 0, min2 = 0, max2 = 0;
@@ -138,6 +138,7 @@ private:
     static constexpr uint32_t BodyBit = 1u << 8; // has a Rigidbody
     static constexpr uint32_t WideBit = 1u << 9; // crosses more than one strip
     static constexpr uint32_t TriggerBit = 1u << 10;
+    static constexpr uint32_t GoneBit = 1u << 11; // its collider left the sweep: drop it
     struct Touch {
         uint64_t key;  // lower id << 32 | higher id
         uint32_t a, b; // entries, a has the lower id
@@ -156,6 +157,7 @@ private:
     // False, having done nothing, when the object also turned or scaled.
     bool Shift(uint32_t slot);
     void Take(uint32_t slot);
+    void LeaveSweep(uint32_t slot);
     Vector3 OffsetOf(uint32_t slot) const; // the scaled centre in the object's frame
     bool TakeShape(uint32_t slot);
     MirrorKey KeyOf(uint32_t slot, int role) const;
@@ -192,6 +194,7 @@ private:
     std::vector<WorldShape> _shapes;
     std::vector<Entry> _colliders;
     std::vector<int32_t> _freeColliders;
+    std::vector<int32_t> _sweepPos; // the slot's proxy, -1 when it has none
     std::vector<uint32_t> _joining; // slots that may have come live since the last sweep
     // By body slot.
     std::vector<Body> _bodies;
