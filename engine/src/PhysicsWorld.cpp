@@ -240,7 +240,10 @@ void PhysicsWorld::Step(float dt) {
     FindTouching();
 }
 
+static_assert(sizeof(WorldShape) <= 64, "the sweep's exact tests read one line per shape");
+
 void PhysicsWorld::Refresh() {
+    static_assert(sizeof(Source) <= 64, "the refresh reads one line per collider");
     const uint32_t n = static_cast<uint32_t>(_sources.size());
     // What a collider is taken from lies all over the heap: ask for it a few
     // colliders ahead, so that its cache misses overlap the work on the others.

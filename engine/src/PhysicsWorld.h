@@ -48,7 +48,7 @@ namespace detail {
 struct BulletWorld;
 }
 
-// A collider's shape in world space, in one cache line.
+// A collider's shape in world space, small enough for one cache line.
 struct WorldShape {
     ColliderShape kind = ColliderShape::Box;
     Vector3 center{0, 0, 0};
