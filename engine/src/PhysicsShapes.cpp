@@ -12,6 +12,38 @@ namespace zg::detail {
 
 namespace {
 
+// A shape with what the tests need worked out from where it is.
+struct Solid {
+    ColliderShape kind;
+    Vector3 center;
+    Quaternion rotation;
+    glm::mat3 axes{1.f};              // box
+    Vector3 half{0, 0, 0};            // box
+    float radius = 0;                 // sphere, capsule
+    Vector3 p0{0, 0, 0}, p1{0, 0, 0}; // capsule segment
+};
+
+Solid Expand(const WorldShape& w) {
+    Solid s{w.kind, w.center, w.rotation};
+    switch (w.kind) {
+    case ColliderShape::Box:
+        s.axes = glm::mat3_cast(w.rotation);
+        s.half = w.dims * 0.5f;
+        break;
+    case ColliderShape::Sphere:
+        s.radius = w.dims.x;
+        break;
+    case ColliderShape::Capsule: {
+        s.radius = w.dims.x;
+        const Vector3 up = w.rotation * Vector3(0, w.dims.y * 0.5f, 0);
+        s.p0 = w.center - up;
+        s.p1 = w.center + up;
+        break;
+    }
+    }
+    return s;
+}
+
 float Dot(const Vector3& a, const Vector3& b) {
     return glm::dot(a, b);
 }
@@ -52,7 +84,7 @@ float PointSegment2(const Vector3& p, const Vector3& a, const Vector3& b) {
     return Dot(d, d);
 }
 
-bool SphereBox(const Vector3& c, float r, const WorldShape& box, float tol) {
+bool SphereBox(const Vector3& c, float r, const Solid& box, float tol) {
     const Vector3 d = c - box.center;
     float dist2 = 0;
     for (int i = 0; i < 3; ++i) {
@@ -65,7 +97,7 @@ bool SphereBox(const Vector3& c, float r, const WorldShape& box, float tol) {
 }
 
 // Separating axes of two oriented boxes (Ericson 4.4.1); a's extents grown by tol.
-bool BoxBox(const WorldShape& A, const WorldShape& B, float tol) {
+bool BoxBox(const Solid& A, const Solid& B, float tol) {
     float R[3][3], AbsR[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -100,7 +132,7 @@ btTransform ToBullet(const Vector3& p, const Quaternion& q) {
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
 }
 
-bool BoxCapsule(const WorldShape& box, const WorldShape& cap, float tol) {
+bool BoxCapsule(const Solid& box, const Solid& cap, float tol) {
     btBoxShape b(btVector3(box.half.x, box.half.y, box.half.z));
     b.setMargin(0.f);
     btCapsuleShape c(cap.radius, glm::length(cap.p1 - cap.p0));
@@ -123,10 +155,8 @@ bool RaySphere(const Vector3& c, float r, const Vector3& o, const Vector3& dir, 
     return true;
 }
 
-} // namespace
-
-bool ShapesTouch(const WorldShape& a, const WorldShape& b, float tol) {
-    if (a.kind > b.kind) return ShapesTouch(b, a, tol);
+bool SolidsTouch(const Solid& a, const Solid& b, float tol) {
+    if (a.kind > b.kind) return SolidsTouch(b, a, tol);
     using K = ColliderShape;
     switch (a.kind) {
     case K::Box:
@@ -149,6 +179,12 @@ bool ShapesTouch(const WorldShape& a, const WorldShape& b, float tol) {
     return false;
 }
 
+} // namespace
+
+bool ShapesTouch(const WorldShape& a, const WorldShape& b, float tol) {
+    return SolidsTouch(Expand(a), Expand(b), tol);
+}
+
 bool RayHitsBounds(const Vector3& o, const Vector3& inv, float maxDistance, const Vector3& min,
                    const Vector3& max) {
     float t0 = 0, t1 = maxDistance;
@@ -163,8 +199,9 @@ bool RayHitsBounds(const Vector3& o, const Vector3& inv, float maxDistance, cons
     return t0 <= t1;
 }
 
-bool RayEnters(const WorldShape& s, const Vector3& o, const Vector3& dir, float maxDistance, float& t,
+bool RayEnters(const WorldShape& w, const Vector3& o, const Vector3& dir, float maxDistance, float& t,
                Vector3& normal) {
+    const Solid s = Expand(w);
     switch (s.kind) {
     case ColliderShape::Sphere:
         if (!RaySphere(s.center, s.radius, o, dir, t) || t > maxDistance) return false;

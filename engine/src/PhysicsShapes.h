@@ -1,7 +1,9 @@
 #pragma once
 // Exact tests on world-space shapes: whether two touch, and where a ray enters
 // one. Closed-form wherever that is short; box against capsule goes to Bullet's
-// GJK. Capsules run along their local y.
+// GJK. Capsules run along their local y. A WorldShape holds only where a shape
+// is and how big; the tests work out axes and segments from it, as they meet
+// far fewer shapes than the world places.
 
 #include "PhysicsWorld.h"
 

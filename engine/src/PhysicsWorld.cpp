@@ -42,11 +42,12 @@ namespace {
 
 constexpr int RoleNone = 0, RoleStatic = 1, RoleKinematic = 2, RoleInBody = 3;
 
+// x * 0 is 0 for every finite x and NaN otherwise: one test for all the parts.
 bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return v.x * 0.f + v.y * 0.f + v.z * 0.f == 0.f;
 }
 bool Finite(const Quaternion& q) {
-    return std::isfinite(q.w) && Finite(Vector3(q.x, q.y, q.z));
+    return q.w * 0.f + q.x * 0.f + q.y * 0.f + q.z * 0.f == 0.f;
 }
 bool Positive(float v) {
     return std::isfinite(v) && v > 0;
@@ -132,32 +133,47 @@ void PhysicsWorld::Add(Collider& c) {
     } else {
         slot = static_cast<int32_t>(_colliders.size());
         _colliders.emplace_back();
+        _sources.emplace_back();
         _hot.emplace_back();
+        _shapes.emplace_back();
+        _sweepPos.emplace_back(-1);
     }
     c._slot = slot;
-    Entry& e = _colliders[static_cast<size_t>(slot)];
-    e.collider = &c;
-    e.object = &c.gameObject();
-    e.id = _nextId++;
-    e.live = false;
-    e.warned = false;
-    _hot[static_cast<size_t>(slot)] = Hot{};
-    Attach(c, e);
+    const size_t i = static_cast<size_t>(slot);
+    Source& s = _sources[i];
+    s = Source{};
+    s.collider = &c;
+    s.object = &c.gameObject();
+    s.transform = &c.transform();
+    s.id = _nextId++;
+    _hot[i] = Hot{};
+    Attach(c, static_cast<uint32_t>(slot));
 }
 
-void PhysicsWorld::Attach(Collider& c, Entry& e) {
+void PhysicsWorld::Attach(Collider& c, uint32_t slot) {
     Rigidbody* rb = c.gameObject().GetComponent<Rigidbody>();
-    e.body = rb ? rb->_slot : -1;
+    SetBody(slot, rb ? rb->_slot : -1);
+}
+
+void PhysicsWorld::SetBody(uint32_t slot, int32_t body) {
+    Entry& e = _colliders[slot];
     if (e.body >= 0) _bodies[static_cast<size_t>(e.body)].dirty = true;
+    e.body = body;
+    if (body >= 0) _bodies[static_cast<size_t>(body)].dirty = true;
+    _sources[slot].stale = true;
+    _sources[slot].hasBody = body >= 0;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c._slot < 0) return;
-    Entry& e = _colliders[static_cast<size_t>(c._slot)];
+    const size_t i = static_cast<size_t>(c._slot);
+    Entry& e = _colliders[i];
     if (e.btObject) _bullet->world.removeCollisionObject(e.btObject.get());
     if (e.body >= 0) _bodies[static_cast<size_t>(e.body)].dirty = true;
     e = Entry{};
-    _hot[static_cast<size_t>(c._slot)] = Hot{};
+    _sources[i] = Source{};
+    _hot[i] = Hot{};
+    LeaveSweep(static_cast<uint32_t>(i));
     _freeColliders.push_back(c._slot);
     c._slot = -1;
 }
@@ -171,17 +187,19 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     } else {
         slot = static_cast<int32_t>(_bodies.size());
         _bodies.emplace_back();
+        _rigidbodies.emplace_back();
     }
     rb._slot = slot;
     Body& b = _bodies[static_cast<size_t>(slot)];
     b.rb = &rb;
     b.object = &rb.gameObject();
     b.dirty = true;
+    _rigidbodies[static_cast<size_t>(slot)] = &rb;
     std::vector<Collider*>& colliders = _scratchColliders;
     colliders.clear();
     rb.gameObject().GetComponents(colliders);
     for (Collider* c : colliders)
-        if (c->_slot >= 0) _colliders[static_cast<size_t>(c->_slot)].body = slot;
+        if (c->_slot >= 0) SetBody(static_cast<uint32_t>(c->_slot), slot);
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb, bool objectAlive) {
@@ -192,87 +210,188 @@ void PhysicsWorld::Remove(Rigidbody& rb, bool objectAlive) {
         rb.gameObject().GetComponents(colliders);
         for (Collider* c : colliders)
             if (c->_slot >= 0 && _colliders[static_cast<size_t>(c->_slot)].body == rb._slot)
-                _colliders[static_cast<size_t>(c->_slot)].body = -1;
+                SetBody(static_cast<uint32_t>(c->_slot), -1);
     } else {
-        for (Entry& e : _colliders)
-            if (e.body == rb._slot) e.body = -1;
+        for (uint32_t i = 0; i < _colliders.size(); ++i)
+            if (_colliders[i].body == rb._slot) SetBody(i, -1);
     }
     DropBody(_bodies[static_cast<size_t>(rb._slot)]);
     _bodies[static_cast<size_t>(rb._slot)] = Body{};
+    _rigidbodies[static_cast<size_t>(rb._slot)] = nullptr;
     _freeBodies.push_back(rb._slot);
     rb._slot = -1;
 }
 
 bool PhysicsWorld::Dynamic(int32_t body) const {
-    return body >= 0 && !_bodies[static_cast<size_t>(body)].rb->isKinematic;
+    return body >= 0 && !_rigidbodies[static_cast<size_t>(body)]->isKinematic;
 }
 
 // ---- the step
 
 void PhysicsWorld::Step(float dt) {
     bool dynamic = false;
-    for (const Body& b : _bodies)
-        if (b.rb && !b.rb->isKinematic) dynamic = true;
+    for (const Rigidbody* rb : _rigidbodies)
+        if (rb && !rb->isKinematic) {
+            dynamic = true;
+            break;
+        }
     Refresh();
     if (dynamic) Simulate(dt);
     FindTouching();
 }
 
+static_assert(sizeof(WorldShape) <= 64, "the sweep's exact tests read one line per shape");
+
 void PhysicsWorld::Refresh() {
-    for (size_t i = 0; i < _colliders.size(); ++i)
-        if (_colliders[i].collider) RefreshAt(i);
+    static_assert(sizeof(Source) <= 64, "the refresh reads one line per collider");
+    const uint32_t n = static_cast<uint32_t>(_sources.size());
+    // What a collider is taken from lies all over the heap: ask for it a few
+    // colliders ahead, so that its cache misses overlap the work on the others.
+    constexpr uint32_t Ahead = 6;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + Ahead < n) Prefetch(_sources[i + Ahead]);
+        if (!_sources[i].collider) continue;
+        const Change change = Changed(_sources[i], _hot[i]);
+        if (change == Change::Other || (change == Change::Pose && !(_hot[i].live && Shift(i)))) Take(i);
+    }
 }
 
-void PhysicsWorld::RefreshAt(size_t i) {
-    Entry& e = _colliders[i];
-    Hot& h = _hot[i];
-    e.live = RefreshEntry(e);
-    h.live = e.live;
-    h.min = e.world.min;
-    h.max = e.world.max;
-    h.info = static_cast<uint32_t>(e.layer) | (e.body >= 0 ? BodyBit : 0u) | (e.trigger ? TriggerBit : 0u);
+void PhysicsWorld::Prefetch(const Source& s) {
+    if (!s.collider) return;
+    const char* c = reinterpret_cast<const char*>(s.collider);
+    const char* o = reinterpret_cast<const char*>(s.object);
+    const char* t = reinterpret_cast<const char*>(s.transform);
+    for (int line = 0; line < 3; ++line) {
+        __builtin_prefetch(c + 64 * line);
+        __builtin_prefetch(o + 64 * line);
+        __builtin_prefetch(t + 64 * line);
+    }
 }
 
-bool PhysicsWorld::RefreshEntry(Entry& e) {
-    const Collider& c = *e.collider;
-    const GameObject& o = *e.object;
+PhysicsWorld::Change PhysicsWorld::Changed(const Source& s, const Hot& h) {
+    const Collider& c = *s.collider;
+    const GameObject& o = *s.object;
+    // Being destroyed lasts until the collider leaves: out once, then nothing to do.
+    if (o.IsDestroying() || c.IsDestroying()) return h.live ? Change::Other : Change::None;
+    if (s.stale || c.isTrigger != s.trigger || o.layer() != s.layer || c.center != s.center)
+        return Change::Other;
+    bool sameSize = false;
+    switch (c._shape) {
+    case ColliderShape::Box:
+        sameSize = static_cast<const BoxCollider&>(c).size == s.size;
+        break;
+    case ColliderShape::Sphere:
+        sameSize = static_cast<const SphereCollider&>(c).radius == s.size.x;
+        break;
+    case ColliderShape::Capsule: {
+        const CapsuleCollider& cap = static_cast<const CapsuleCollider&>(c);
+        sameSize = cap.radius == s.size.x && cap.height == s.size.y;
+        break;
+    }
+    }
+    if (!sameSize) return Change::Other;
+    return s.transform->poseVersion() != s.pose ? Change::Pose : Change::None;
+}
+
+bool PhysicsWorld::Shift(uint32_t slot) {
+    Source& s = _sources[slot];
+    const Transform& t = *s.transform;
+    const bool root = !t.parent();
+    const Quaternion rot = root ? t.localRotation() : t.rotation();
+    const Vector3 scale = root ? t.localScale() : t.lossyScale();
+    WorldShape& w = _shapes[slot];
+    if (rot != w.rotation || scale != w.scale) return false;
+    const Vector3 pos = root ? t.localPosition() : t.position();
+    const Vector3 center = s.center == Vector3(0) ? pos : pos + rot * (scale * s.center);
+    const Vector3 delta = center - w.center;
+    Hot& h = _hot[slot];
+    const Vector3 min = h.min + delta, max = h.max + delta;
+    if (!Finite(min) || !Finite(max)) return false;
+    h.min = min;
+    h.max = max;
+    w.center = center;
+    s.pose = t.poseVersion();
+    if (_sweepPos[slot] >= 0) FillProxy(_proxies[static_cast<size_t>(_sweepPos[slot])], slot);
+    return true;
+}
+
+void PhysicsWorld::LeaveSweep(uint32_t slot) {
+    int32_t& pos = _sweepPos[slot];
+    if (pos >= 0) _proxies[static_cast<size_t>(pos)].info |= GoneBit;
+    pos = -1;
+}
+
+Vector3 PhysicsWorld::OffsetOf(uint32_t slot) const {
+    return _shapes[slot].scale * _sources[slot].center;
+}
+
+void PhysicsWorld::Take(uint32_t slot) {
+    Source& s = _sources[slot];
+    const Collider& c = *s.collider;
+    s.stale = false;
+    s.pose = s.transform->poseVersion();
+    s.layer = s.object->layer();
+    s.trigger = c.isTrigger;
+    s.center = c.center;
+    switch (c._shape) {
+    case ColliderShape::Box:
+        s.size = static_cast<const BoxCollider&>(c).size;
+        break;
+    case ColliderShape::Sphere:
+        s.size = Vector3(static_cast<const SphereCollider&>(c).radius, 0, 0);
+        break;
+    case ColliderShape::Capsule: {
+        const CapsuleCollider& cap = static_cast<const CapsuleCollider&>(c);
+        s.size = Vector3(cap.radius, cap.height, 0);
+        break;
+    }
+    }
+    Hot& h = _hot[slot];
+    h.live = TakeShape(slot);
+    h.info = static_cast<uint32_t>(LayerOf(s)) | (s.hasBody ? BodyBit : 0u) | (s.trigger ? TriggerBit : 0u);
+    if (!h.live)
+        LeaveSweep(slot);
+    else if (_sweepPos[slot] >= 0)
+        FillProxy(_proxies[static_cast<size_t>(_sweepPos[slot])], slot);
+    else
+        _joining.push_back(slot);
+}
+
+bool PhysicsWorld::TakeShape(uint32_t slot) {
+    Source& s = _sources[slot];
+    const GameObject& o = *s.object;
+    const Collider& c = *s.collider;
     if (o.IsDestroying() || c.IsDestroying()) return false;
-    const Transform& t = o.transform();
-    // Most colliders sit on top-level objects: skip the walk up the parents.
+    const Transform& t = *s.transform;
+    // Most colliders sit on top-level objects, whose local pose is their world
+    // pose: skip the world update.
     const bool root = !t.parent();
     const Vector3 pos = root ? t.localPosition() : t.position();
     const Quaternion rot = root ? t.localRotation() : t.rotation();
     const Vector3 scale = root ? t.localScale() : t.lossyScale();
-    WorldShape& w = e.world;
-    w.kind = c._shape;
     bool sizeOk = false;
+    const Vector3 absScale = glm::abs(scale);
+    Vector3 dims;
     switch (c._shape) {
-    case ColliderShape::Box: {
-        const Vector3 size = static_cast<const BoxCollider&>(c).size;
-        sizeOk = Positive(size.x) && Positive(size.y) && Positive(size.z);
-        e.dims = size * glm::abs(scale);
+    case ColliderShape::Box:
+        sizeOk = Positive(s.size.x) && Positive(s.size.y) && Positive(s.size.z);
+        dims = s.size * absScale;
         break;
-    }
-    case ColliderShape::Sphere: {
-        const float r = static_cast<const SphereCollider&>(c).radius;
-        sizeOk = Positive(r);
-        const Vector3 s = glm::abs(scale);
-        e.dims = Vector3(r * std::max({s.x, s.y, s.z}), 0, 0);
+    case ColliderShape::Sphere:
+        sizeOk = Positive(s.size.x);
+        dims = Vector3(s.size.x * std::max({absScale.x, absScale.y, absScale.z}), 0, 0);
         break;
-    }
     case ColliderShape::Capsule: {
-        const CapsuleCollider& cap = static_cast<const CapsuleCollider&>(c);
-        sizeOk = Positive(cap.radius) && Positive(cap.height);
-        const Vector3 s = glm::abs(scale);
-        const float r = cap.radius * std::max(s.x, s.z);
-        e.dims = Vector3(r, std::max(0.f, cap.height * s.y - 2.f * r), 0);
+        sizeOk = Positive(s.size.x) && Positive(s.size.y);
+        const float r = s.size.x * std::max(absScale.x, absScale.z);
+        dims = Vector3(r, std::max(0.f, s.size.y * absScale.y - 2.f * r), 0);
         break;
     }
     }
-    const bool placeOk = Finite(pos) && Finite(rot) && Finite(scale) && Finite(c.center);
+    const bool placeOk = Finite(pos) && Finite(rot) && Finite(scale) && Finite(s.center);
     if (!sizeOk || !placeOk) {
-        if (!e.warned) {
-            e.warned = true;
+        if (!s.warned) {
+            s.warned = true;
             if (!sizeOk)
                 Debug::LogWarning(
                     "Physics: the {0} of \"{1}\" has a zero, negative or non-finite size; it is left "
@@ -286,45 +405,53 @@ bool PhysicsWorld::RefreshEntry(Entry& e) {
         }
         return false;
     }
-    e.warned = false;
-    e.layer = std::clamp(o.layer(), 0, 31);
-    e.trigger = c.isTrigger;
-    e.offset = scale * c.center;
-    w.center = pos + rot * e.offset;
+    s.warned = false;
+    WorldShape& w = _shapes[slot];
+    w.kind = c._shape;
+    w.dims = dims;
+    w.scale = scale;
+    // Most colliders sit at their object's origin: no turn to apply.
+    w.center = s.center == Vector3(0) ? pos : pos + rot * (scale * s.center);
     w.rotation = rot;
     Vector3 extent;
     switch (c._shape) {
     case ColliderShape::Box: {
-        w.axes = glm::mat3_cast(rot);
-        w.half = e.dims * 0.5f;
+        const glm::mat3 axes = glm::mat3_cast(rot);
+        const Vector3 half = dims * 0.5f;
         for (int i = 0; i < 3; ++i)
-            extent[i] = std::abs(w.axes[0][i]) * w.half.x + std::abs(w.axes[1][i]) * w.half.y +
-                        std::abs(w.axes[2][i]) * w.half.z;
+            extent[i] =
+                std::abs(axes[0][i]) * half.x + std::abs(axes[1][i]) * half.y + std::abs(axes[2][i]) * half.z;
         break;
     }
     case ColliderShape::Sphere:
-        w.radius = e.dims.x;
-        extent = Vector3(w.radius);
+        extent = Vector3(dims.x);
         break;
-    case ColliderShape::Capsule: {
-        w.radius = e.dims.x;
-        const Vector3 up = rot * Vector3(0, e.dims.y * 0.5f, 0);
-        w.p0 = w.center - up;
-        w.p1 = w.center + up;
-        extent = glm::abs(up) + Vector3(w.radius);
+    case ColliderShape::Capsule:
+        extent = glm::abs(rot * Vector3(0, dims.y * 0.5f, 0)) + Vector3(dims.x);
         break;
-    }
     }
     // Half the contact offset on each side: two solid bounds meet within the whole offset.
     extent += Vector3(Physics::ContactOffset * 0.5f);
-    w.min = w.center - extent;
-    w.max = w.center + extent;
-    return Finite(w.min) && Finite(w.max);
+    Hot& h = _hot[slot];
+    h.min = w.center - extent;
+    h.max = w.center + extent;
+    return Finite(h.min) && Finite(h.max);
 }
 
-void PhysicsWorld::SyncMirror(Entry& e, int role) {
+int PhysicsWorld::LayerOf(const Source& s) {
+    return std::clamp(s.layer, 0, 31);
+}
+
+PhysicsWorld::MirrorKey PhysicsWorld::KeyOf(uint32_t slot, int role) const {
+    const WorldShape& w = _shapes[slot];
+    return MirrorKey{w.kind, w.dims, OffsetOf(slot), LayerOf(_sources[slot]), role};
+}
+
+void PhysicsWorld::SyncMirror(uint32_t slot, int role) {
     btDiscreteDynamicsWorld& world = _bullet->world;
-    const MirrorKey key{e.world.kind, e.dims, e.offset, e.layer, role};
+    Entry& e = _colliders[slot];
+    const WorldShape& w = _shapes[slot];
+    const MirrorKey key = KeyOf(slot, role);
     if (e.btObject && !(key == e.mirror)) {
         world.removeCollisionObject(e.btObject.get());
         e.btObject.reset();
@@ -333,11 +460,11 @@ void PhysicsWorld::SyncMirror(Entry& e, int role) {
     e.mirror = key;
     if (role != RoleStatic && role != RoleKinematic) return;
     if (!e.btObject) {
-        e.btShape = MakeShape(e.world.kind, e.dims);
+        e.btShape = MakeShape(w.kind, w.dims);
         e.btObject = std::make_unique<btCollisionObject>();
         e.btObject->setCollisionShape(e.btShape.get());
-        e.btObject->setUserIndex(e.layer);
-        e.btObject->setWorldTransform(btTransform(Bt(e.world.rotation), Bt(e.world.center)));
+        e.btObject->setUserIndex(LayerOf(_sources[slot]));
+        e.btObject->setWorldTransform(btTransform(Bt(w.rotation), Bt(w.center)));
         if (role == RoleKinematic) {
             e.btObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
             e.btObject->setActivationState(DISABLE_DEACTIVATION);
@@ -346,15 +473,15 @@ void PhysicsWorld::SyncMirror(Entry& e, int role) {
             e.btObject->setActivationState(ISLAND_SLEEPING);
         }
         world.addCollisionObject(e.btObject.get());
-        e.mirroredPos = e.world.center;
-        e.mirroredRot = e.world.rotation;
+        e.mirroredPos = w.center;
+        e.mirroredRot = w.rotation;
         return;
     }
-    if (e.mirroredPos == e.world.center && e.mirroredRot == e.world.rotation) return;
-    e.btObject->setWorldTransform(btTransform(Bt(e.world.rotation), Bt(e.world.center)));
+    if (e.mirroredPos == w.center && e.mirroredRot == w.rotation) return;
+    e.btObject->setWorldTransform(btTransform(Bt(w.rotation), Bt(w.center)));
     world.updateSingleAabb(e.btObject.get());
-    e.mirroredPos = e.world.center;
-    e.mirroredRot = e.world.rotation;
+    e.mirroredPos = w.center;
+    e.mirroredRot = w.rotation;
 }
 
 void PhysicsWorld::DropBody(Body& body) {
@@ -365,21 +492,22 @@ void PhysicsWorld::DropBody(Body& body) {
     body.built.clear();
 }
 
-void PhysicsWorld::BuildBody(Body& body, const std::vector<const Entry*>& parts) {
+void PhysicsWorld::BuildBody(Body& body) {
     DropBody(body);
     btCollisionShape* shape;
-    if (parts.empty()) {
+    if (body.parts.empty()) {
         body.shapes.push_back(std::make_unique<btEmptyShape>());
         shape = body.shapes.back().get();
     } else {
-        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(body.parts.size()));
         shape = compound.get();
         body.shapes.push_back(std::move(compound));
-        for (const Entry* e : parts) {
-            body.shapes.push_back(MakeShape(e->world.kind, e->dims));
+        for (uint32_t slot : body.parts) {
+            const WorldShape& w = _shapes[slot];
+            body.shapes.push_back(MakeShape(w.kind, w.dims));
             static_cast<btCompoundShape*>(shape)->addChildShape(
-                btTransform(btQuaternion::getIdentity(), Bt(e->offset)), body.shapes.back().get());
-            body.built.push_back(MirrorKey{e->world.kind, e->dims, e->offset, e->layer, RoleInBody});
+                btTransform(btQuaternion::getIdentity(), Bt(OffsetOf(slot))), body.shapes.back().get());
+            body.built.push_back(KeyOf(slot, RoleInBody));
         }
     }
     float mass = body.rb->mass;
@@ -391,7 +519,7 @@ void PhysicsWorld::BuildBody(Body& body, const std::vector<const Entry*>& parts)
         mass = 1.f;
     }
     btVector3 inertia(0, 0, 0);
-    if (!parts.empty()) shape->calculateLocalInertia(mass, inertia);
+    if (!body.parts.empty()) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     body.bt = std::make_unique<btRigidBody>(info);
     body.bt->setUserIndex(std::clamp(body.object->layer(), 0, 31));
@@ -407,13 +535,16 @@ void PhysicsWorld::Simulate(float dt) {
     // those of a dynamic body are its parts, in registration order.
     for (Body& b : _bodies)
         b.parts.clear();
-    for (Entry& e : _colliders) {
-        if (!e.collider) continue;
+    const uint32_t n = static_cast<uint32_t>(_sources.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!_sources[i].collider) continue;
+        const Hot& h = _hot[i];
+        const int32_t body = _colliders[i].body;
         int role = RoleNone;
-        if (e.live && !e.trigger)
-            role = e.body < 0 ? RoleStatic : Dynamic(e.body) ? RoleInBody : RoleKinematic;
-        if (role == RoleInBody) _bodies[static_cast<size_t>(e.body)].parts.push_back(&e);
-        SyncMirror(e, role);
+        if (h.live && !(h.info & TriggerBit))
+            role = body < 0 ? RoleStatic : Dynamic(body) ? RoleInBody : RoleKinematic;
+        if (role == RoleInBody) _bodies[static_cast<size_t>(body)].parts.push_back(i);
+        SyncMirror(i, role);
     }
     std::vector<int32_t>& stepped = _stepped;
     stepped.clear();
@@ -439,13 +570,11 @@ void PhysicsWorld::Simulate(float dt) {
             rb.velocity = rb.angularVelocity = Vector3(0);
         }
         std::sort(b.parts.begin(), b.parts.end(),
-                  [](const Entry* x, const Entry* y) { return x->id < y->id; });
+                  [this](uint32_t x, uint32_t y) { return _sources[x].id < _sources[y].id; });
         bool same = b.bt && !b.dirty && b.parts.size() == b.built.size() && SameMass(b.builtMass, rb.mass);
-        for (size_t k = 0; same && k < b.parts.size(); ++k) {
-            const Entry& e = *b.parts[k];
-            same = b.built[k] == MirrorKey{e.world.kind, e.dims, e.offset, e.layer, RoleInBody};
-        }
-        if (!same) BuildBody(b, b.parts);
+        for (size_t k = 0; same && k < b.parts.size(); ++k)
+            same = b.built[k] == KeyOf(b.parts[k], RoleInBody);
+        if (!same) BuildBody(b);
         btRigidBody& bt = *b.bt;
         // Code may have moved the object or changed its velocity since the last step.
         bt.setWorldTransform(btTransform(Bt(rot), Bt(pos)));
@@ -465,128 +594,183 @@ void PhysicsWorld::Simulate(float dt) {
         b.rb->velocity = Zg(b.bt->getLinearVelocity());
         b.rb->angularVelocity = Zg(b.bt->getAngularVelocity());
     }
-    for (size_t i = 0; i < _colliders.size(); ++i)
-        if (_colliders[i].collider && _colliders[i].live && Dynamic(_colliders[i].body)) RefreshAt(i);
+    // The bodies have moved their objects: take their colliders where they are now.
+    for (uint32_t i = 0; i < n; ++i)
+        if (_sources[i].collider && Dynamic(_colliders[i].body) &&
+            Changed(_sources[i], _hot[i]) != Change::None)
+            Take(i);
 }
 
 // ---- contacts
 
-void PhysicsWorld::FindTouching() {
-    // The sweep axis is the one along which the colliders spread widest.
-    Vector3 sum(0), sum2(0);
-    size_t live = 0;
-    // Kept between steps so that a warm world allocates nothing.
-    std::vector<uint32_t>& order = _order;
-    order.clear();
-    // Hot holds what the sweep reads, so these passes stay in cache.
-    for (uint32_t i : _sweepOrder) {
-        Hot& h = _hot[i];
-        if (h.live && h.inSweep)
-            order.push_back(i);
-        else
-            h.inSweep = false;
+bool PhysicsWorld::StripGrid::CloseTo(const StripGrid& g) const {
+    // Within a factor of two in width, and the ends within a strip.
+    if (count == 1 || g.count == 1) return count == g.count;
+    const float width = 1.f / g.scale;
+    return count <= 2 * g.count && g.count <= 2 * count && std::abs(lo - g.lo) <= width &&
+           std::abs(hi - g.hi) <= width;
+}
+
+// A strip is a few typical colliders wide.
+PhysicsWorld::StripGrid PhysicsWorld::GridFor(float lo, float hi, float extentSum, size_t n) {
+    StripGrid g;
+    if (n <= 64 || !(hi > lo)) return g;
+    const float width = std::max(4.f * extentSum / static_cast<float>(n), (hi - lo) / 1024.f);
+    g.count = std::clamp(static_cast<int>(std::ceil((hi - lo) / width)), 1, 1024);
+    g.lo = lo;
+    g.hi = hi;
+    g.scale = static_cast<float>(g.count) / (hi - lo);
+    return g;
+}
+
+// Field by field into place: a Proxy built elsewhere and copied in would be
+// read back whole right after being written in parts, which stalls.
+void PhysicsWorld::FillProxy(Proxy& p, uint32_t slot) const {
+    const Hot& h = _hot[slot];
+    const int a2 = 3 - _axis - _axis1;
+    p.min0 = h.min[_axis];
+    p.max0 = h.max[_axis];
+    p.min1 = h.min[_axis1];
+    p.max1 = h.max[_axis1];
+    p.min2 = h.min[a2];
+    p.max2 = h.max[a2];
+    p.entry = slot;
+    p.info = h.info;
+}
+
+PhysicsWorld::Spread PhysicsWorld::Gather() {
+    // One pass over last step's proxies, in their order, which the colliders
+    // taken since have kept up to date: those whose collider left drop out, the
+    // rest are counted into the strips of last step's grid and summed into the
+    // spread. The colliders that came in join at the end.
+    Spread spread;
+    _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
+    // A copy: the counts are written through a pointer that could alias the grid.
+    const StripGrid grid = _grid;
+    uint32_t* const counts = _stripStart.data() + 1;
+    const auto count = [&](Proxy& p) {
+        const int s0 = grid.Of(p.min1), s1 = grid.Of(p.max1);
+        p.info = s1 > s0 ? p.info | WideBit : p.info & ~WideBit;
+        for (int s = s0; s <= s1; ++s)
+            ++counts[s];
+        spread.Add(p);
+    };
+    size_t kept = 0;
+    const size_t last = _proxies.size();
+    for (size_t r = 0; r < last; ++r) {
+        if (_proxies[r].info & GoneBit) continue;
+        if (kept != r) _proxies[kept] = _proxies[r];
+        count(_proxies[kept++]);
     }
-    for (uint32_t i = 0; i < _hot.size(); ++i) {
-        Hot& h = _hot[i];
-        if (!h.live) continue;
-        ++live;
-        const Vector3 c = (h.min + h.max) * 0.5f;
-        sum += c;
-        sum2 += c * c;
-        if (!h.inSweep) {
-            h.inSweep = true;
-            order.push_back(i);
-        }
+    _proxies.resize(kept);
+    for (uint32_t i : _joining) {
+        if (!_hot[i].live || _sweepPos[i] >= 0) continue;
+        _sweepPos[i] = 0; // placed for good once sorted
+        Proxy& p = _proxies.emplace_back();
+        FillProxy(p, i);
+        count(p);
     }
-    Vector3 spread(0);
-    if (live > 0) {
-        const Vector3 n(static_cast<float>(live));
-        spread = sum2 / n - (sum / n) * (sum / n);
-        int widest = 0;
-        for (int i = 1; i < 3; ++i)
-            if (spread[i] > spread[widest]) widest = i;
-        // Switch only for a clear gain: a switch costs a full sort.
-        if (spread[widest] > 1.5f * spread[_axis]) _axis = widest;
-    }
-    // Strips cut the next widest axis, so the sweep stays linear in a crowd
-    // that covers a plane rather than a line.
-    const int a1 = spread[(_axis + 1) % 3] >= spread[(_axis + 2) % 3] ? (_axis + 1) % 3 : (_axis + 2) % 3;
-    const int a2 = 3 - _axis - a1;
-    _proxies.clear();
-    float lo = std::numeric_limits<float>::infinity(), hi = -lo, extentSum = 0;
-    for (uint32_t i : order) {
-        const Hot& h = _hot[i];
-        _proxies.push_back(
-            Proxy{h.min[_axis], h.max[_axis], h.min[a1], h.max[a1], h.min[a2], h.max[a2], i, h.info});
-        lo = std::min(lo, h.min[a1]);
-        hi = std::max(hi, h.max[a1]);
-        extentSum += h.max[a1] - h.min[a1];
-    }
-    // Insertion sort: the order of the last step is nearly right. Too much
-    // disorder (a new axis, a burst of new colliders) falls back to a full sort.
+    _joining.clear();
+    // Insertion sort: last step's order is nearly right. Too much disorder (a
+    // burst of newcomers) falls back to a full sort.
     size_t moves = 0;
     const size_t budget = 8 * _proxies.size() + 64;
     for (size_t i = 1; i < _proxies.size() && moves <= budget; ++i) {
-        Proxy p = _proxies[i];
+        if (_proxies[i - 1].min0 <= _proxies[i].min0) continue;
+        const Proxy p = _proxies[i];
         size_t j = i;
-        while (j > 0 && _proxies[j - 1].min0 > p.min0) {
+        do {
             _proxies[j] = _proxies[j - 1];
             --j;
             ++moves;
-        }
+        } while (j > 0 && _proxies[j - 1].min0 > p.min0);
         _proxies[j] = p;
     }
     if (moves > budget)
         std::sort(_proxies.begin(), _proxies.end(),
                   [](const Proxy& a, const Proxy& b) { return a.min0 < b.min0; });
-    _sweepOrder.clear();
-    for (const Proxy& p : _proxies)
-        _sweepOrder.push_back(p.entry);
+    return spread;
+}
 
-    // A strip is a few typical colliders wide. Each collider goes into every
-    // strip it crosses, in sweep order, so each strip comes out sorted.
-    const size_t n = _proxies.size();
-    int strips = 1;
-    float stripScale = 0;
-    if (n > 64 && hi > lo) {
-        const float width = std::max(4.f * extentSum / static_cast<float>(n), (hi - lo) / 1024.f);
-        strips = std::clamp(static_cast<int>(std::ceil((hi - lo) / width)), 1, 1024);
-        stripScale = static_cast<float>(strips) / (hi - lo);
+void PhysicsWorld::FindTouching() {
+    Spread spread = Gather();
+    bool recount = false;
+    if (!_proxies.empty()) {
+        // The sweep axis is the one along which the colliders spread widest.
+        // Sums of doubled centres, along this step's axes: only ratios matter.
+        const float n = static_cast<float>(_proxies.size());
+        const Vector3 along = spread.sum2 / n - (spread.sum / n) * (spread.sum / n);
+        Vector3 var;
+        var[_axis] = along.x;
+        var[_axis1] = along.y;
+        var[3 - _axis - _axis1] = along.z;
+        int axis = _axis;
+        int widest = 0;
+        for (int i = 1; i < 3; ++i)
+            if (var[i] > var[widest]) widest = i;
+        // Switch only for a clear gain: a switch costs a full sort.
+        if (var[widest] > 1.5f * var[axis]) axis = widest;
+        const int axis1 = var[(axis + 1) % 3] >= var[(axis + 2) % 3] ? (axis + 1) % 3 : (axis + 2) % 3;
+        if (axis != _axis || axis1 != _axis1) {
+            const bool resort = axis != _axis;
+            _axis = axis;
+            _axis1 = axis1;
+            spread = Spread{};
+            for (Proxy& p : _proxies) {
+                FillProxy(p, p.entry);
+                spread.Add(p);
+            }
+            recount = true;
+            if (resort)
+                std::sort(_proxies.begin(), _proxies.end(),
+                          [](const Proxy& a, const Proxy& b) { return a.min0 < b.min0; });
+        }
     }
-    const auto stripOf = [&](float v) {
-        return std::clamp(static_cast<int>((v - lo) * stripScale), 0, strips - 1);
-    };
-    _stripStart.assign(static_cast<size_t>(strips) + 1, 0);
-    for (Proxy& p : _proxies) {
-        const int s0 = stripOf(p.min1), s1 = stripOf(p.max1);
-        if (s1 > s0) p.info |= WideBit;
-        for (int s = s0; s <= s1; ++s)
-            ++_stripStart[static_cast<size_t>(s) + 1];
+    // Gather counted the strips on last step's grid, which finds the same pairs
+    // as any other; only a grid far from this step's crowd is worth a recount.
+    const StripGrid best = GridFor(spread.lo, spread.hi, spread.extentSum, _proxies.size());
+    for (size_t i = 0; i < _proxies.size(); ++i)
+        _sweepPos[_proxies[i].entry] = static_cast<int32_t>(i);
+    if (recount || !_grid.CloseTo(best)) {
+        _grid = best;
+        _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
+        for (Proxy& p : _proxies) {
+            p.info &= ~WideBit;
+            for (int s = _grid.Of(p.min1), s1 = _grid.Of(p.max1); s <= s1; ++s)
+                ++_stripStart[static_cast<size_t>(s) + 1];
+            if (_grid.Of(p.max1) > _grid.Of(p.min1)) p.info |= WideBit;
+        }
     }
+
+    // Each collider goes into every strip it crosses, in sweep order, so each
+    // strip comes out sorted.
+    const StripGrid grid = _grid;
     for (size_t s = 1; s < _stripStart.size(); ++s)
         _stripStart[s] += _stripStart[s - 1];
     _stripped.resize(_stripStart.back());
     _stripFill.assign(_stripStart.begin(), _stripStart.end() - 1);
     for (const Proxy& p : _proxies)
-        for (int s = stripOf(p.min1), s1 = stripOf(p.max1); s <= s1; ++s)
+        for (int s = grid.Of(p.min1), s1 = grid.Of(p.max1); s <= s1; ++s)
             _stripped[_stripFill[static_cast<size_t>(s)]++] = p;
+    _grid = best;
 
     _touching.clear();
     const auto consider = [&](const Proxy& p, const Proxy& q, int s) {
         if (q.min1 > p.max1 || q.max1 < p.min1 || q.min2 > p.max2 || q.max2 < p.min2) return;
         if (!((_layerCollides[p.info & 31u] >> (q.info & 31u)) & 1u)) return;
         // Two wide colliders meet in several strips: count them in the one holding both their starts.
-        if ((p.info & q.info & WideBit) && stripOf(std::max(p.min1, q.min1)) != s) return;
-        const Entry& a = _colliders[p.entry];
-        const Entry& b = _colliders[q.entry];
+        if ((p.info & q.info & WideBit) && grid.Of(std::max(p.min1, q.min1)) != s) return;
+        const Source& a = _sources[p.entry];
+        const Source& b = _sources[q.entry];
         const float tolerance = (p.info | q.info) & TriggerBit ? 0.f : Physics::ContactOffset;
-        if (a.object == b.object || !detail::ShapesTouch(a.world, b.world, tolerance)) return;
+        if (a.object == b.object || !detail::ShapesTouch(_shapes[p.entry], _shapes[q.entry], tolerance))
+            return;
         if (a.id < b.id)
             _touching.push_back(Touch{(uint64_t{a.id} << 32) | b.id, p.entry, q.entry});
         else
             _touching.push_back(Touch{(uint64_t{b.id} << 32) | a.id, q.entry, p.entry});
     };
-    for (int s = 0; s < strips; ++s) {
+    for (int s = 0; s < grid.count; ++s) {
         const Proxy* ps = _stripped.data() + _stripStart[static_cast<size_t>(s)];
         const size_t count = _stripStart[static_cast<size_t>(s) + 1] - _stripStart[static_cast<size_t>(s)];
         // A pair needs a body on one side. A collider with a body sweeps every
@@ -598,9 +782,11 @@ void PhysicsWorld::FindTouching() {
         size_t nextBody = 0;
         for (size_t i = 0; i < count; ++i) {
             const Proxy& p = ps[i];
-            while (nextBody < _withBody.size() && _withBody[nextBody] <= i) ++nextBody;
+            while (nextBody < _withBody.size() && _withBody[nextBody] <= i)
+                ++nextBody;
             if (p.info & BodyBit) {
-                for (size_t j = i + 1; j < count && ps[j].min0 <= p.max0; ++j) consider(p, ps[j], s);
+                for (size_t j = i + 1; j < count && ps[j].min0 <= p.max0; ++j)
+                    consider(p, ps[j], s);
             } else {
                 for (size_t k = nextBody; k < _withBody.size() && ps[_withBody[k]].min0 <= p.max0; ++k)
                     consider(p, ps[_withBody[k]], s);
@@ -617,9 +803,8 @@ void PhysicsWorld::FindTouching() {
         while (k < _previous.size() && _previous[k].key < t.key)
             ++k;
         if (k < _previous.size() && _previous[k].key == t.key) continue;
-        const Entry& a = _colliders[t.a];
-        const Entry& b = _colliders[t.b];
-        _events.push_back(Event{a.collider, b.collider, a.trigger || b.trigger});
+        const bool trigger = (_hot[t.a].info | _hot[t.b].info) & TriggerBit;
+        _events.push_back(Event{_sources[t.a].collider, _sources[t.b].collider, trigger});
     }
     _previous.swap(_touching);
 }
@@ -672,22 +857,25 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
     Refresh();
     const Vector3 inv = 1.f / ray.direction;
     const uint32_t mask = static_cast<uint32_t>(layerMask);
-    const Entry* best = nullptr;
+    uint32_t best = 0;
+    bool found = false;
     float bestT = 0;
     Vector3 bestNormal(0);
-    for (const Entry& e : _colliders) {
-        if (!e.collider || !e.live || !((mask >> e.layer) & 1u)) continue;
-        if (!detail::RayHitsBounds(ray.origin, inv, maxDistance, e.world.min, e.world.max)) continue;
+    for (uint32_t i = 0; i < _hot.size(); ++i) {
+        const Hot& h = _hot[i];
+        if (!h.live || !((mask >> (h.info & 31u)) & 1u)) continue;
+        if (!detail::RayHitsBounds(ray.origin, inv, maxDistance, h.min, h.max)) continue;
         float t;
         Vector3 normal;
-        if (!detail::RayEnters(e.world, ray.origin, ray.direction, maxDistance, t, normal)) continue;
-        if (!best || t < bestT || (t == bestT && e.id < best->id)) best = &e, bestT = t, bestNormal = normal;
+        if (!detail::RayEnters(_shapes[i], ray.origin, ray.direction, maxDistance, t, normal)) continue;
+        if (!found || t < bestT || (t == bestT && _sources[i].id < _sources[best].id))
+            found = true, best = i, bestT = t, bestNormal = normal;
     }
-    if (!best) return false;
+    if (!found) return false;
     hit.point = ray.GetPoint(bestT);
     hit.normal = bestNormal;
     hit.distance = bestT;
-    hit.collider = best->collider;
+    hit.collider = _sources[best].collider;
     return true;
 }
 

@@ -10,6 +10,7 @@
 namespace zg {
 
 void Transform::MarkDirty() {
+    ++_poseVersion;
     // A dirty transform's descendants are dirty already: nobody read below it since.
     if (_dirty) return;
     _dirty = true;

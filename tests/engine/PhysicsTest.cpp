@@ -307,6 +307,109 @@ TEST_F(PhysicsTest, CrowdContactsMatchAPairByPairCheck) {
     EXPECT_EQ(received(), begun);
 }
 
+// A collider that changes while its object stands still, or that moves only
+// through an ancestor, is taken where and as it is now: a ray cast sees it at
+// once, and the next step raises the contact that begins. Each case starts
+// apart from the probe (or on a layer the probe ignores) and ends touching it.
+TEST_F(PhysicsTest, CollidersAreTakenAsTheyAreNowWhateverChanged) {
+    struct Stage {
+        GameObject *probe, *holder, *other, *target;
+        BoxCollider* box;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Stage&)> setup, change;
+        const char* kind; // of the event that begins
+        bool rayTells;    // whether a ray can see the change
+    };
+    const Case cases[] = {
+        {"its parent moved", nullptr,
+         [](Stage& s) {
+             s.holder->transform().SetPosition({-1.2f, 0, 0});
+         },
+         "trigger", true},
+        {"its size grew", nullptr,
+         [](Stage& s) {
+             s.box->size = {3.4f, 1, 1};
+         },
+         "trigger", true},
+        {"its centre moved", nullptr,
+         [](Stage& s) {
+             s.box->center = {-1.2f, 0, 0};
+         },
+         "trigger", true},
+        {"it turned in place",
+         [](Stage& s) {
+             s.box->size = {3.4f, 1, 1};
+             s.target->transform().SetEulerAngles({0, 0, 90});
+         },
+         [](Stage& s) {
+             s.target->transform().SetEulerAngles({0, 0, 0});
+         },
+         "trigger", true},
+        {"it scaled in place", nullptr,
+         [](Stage& s) {
+             s.target->transform().SetLocalScale({3.4f, 1, 1});
+         },
+         "trigger", true},
+        {"it moved to another parent", nullptr,
+         [](Stage& s) { s.target->transform().SetParent(&s.other->transform(), false); }, "trigger", true},
+        {"its object's layer now meets the probe's",
+         [](Stage& s) {
+             s.target->SetLayer(LayerMask::NameToLayer("Soldier"));
+             s.box->center = {-1.2f, 0, 0};
+         },
+         [](Stage& s) { s.target->SetLayer(LayerMask::NameToLayer("Zombie")); }, "trigger", true},
+        {"it stopped being a trigger, 0.005 from a solid probe",
+         [](Stage& s) {
+             s.probe->GetComponent<SphereCollider>()->isTrigger = false;
+             s.box->center = {-0.995f, 0, 0};
+         },
+         [](Stage& s) { s.box->isTrigger = false; }, "collision", false},
+        {"it got a body, against a probe without one",
+         [](Stage& s) {
+             s.probe->GetComponent<Rigidbody>()->SetEnabled(false);
+             s.box->center = {-1.2f, 0, 0};
+         },
+         [](Stage& s) { s.target->AddComponent<Rigidbody>()->isKinematic = true; }, "trigger", false},
+    };
+    StartEngine();
+    const int zombies = LayerMask::GetMask({"Zombie"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage s;
+        s.probe = Make("probe", {0, 0, 0}, "Bullet");
+        Sphere(s.probe, 0.5f, true);
+        Body(s.probe, true);
+        s.holder = Make("holder", {0, 0, 0});
+        s.other = Make("other", {-1.2f, 0, 0});
+        s.target = Make("target", {2, 0, 0}, "Zombie");
+        s.target->transform().SetParent(&s.holder->transform());
+        s.box = Box(s.target, {1, 1, 1}, true);
+        if (c.setup) c.setup(s);
+        Fixed(2);
+        ASSERT_EQ(Take(), Lines{});
+        RaycastHit hit;
+        const Ray ray({0, 0, 0}, {1, 0, 0});
+        if (c.rayTells) {
+            EXPECT_FALSE(Physics::Raycast(ray, hit, 0.55f, zombies)) << "before the change";
+        }
+
+        c.change(s);
+        if (c.rayTells) {
+            EXPECT_TRUE(Physics::Raycast(ray, hit, 0.55f, zombies)) << "at once, without a step";
+            EXPECT_EQ(hit.collider, s.box);
+        }
+        Fixed();
+        const std::string kind = c.kind;
+        EXPECT_EQ(Take(), (Lines{"probe " + kind + " target", "target " + kind + " probe"}));
+        for (GameObject* o : {s.probe, s.holder, s.other})
+            Destroy(o);
+        Fixed();
+        Take();
+    }
+}
+
 TEST_F(PhysicsTest, BodyFallsOntoTheGroundAndRestsInOneContact) {
     StartEngine();
     GameObject* ground = Make("ground", {0, -0.5f, 0});

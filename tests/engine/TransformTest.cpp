@@ -2,6 +2,8 @@
 
 #include "engine/Math.h"
 
+#include <functional>
+
 using namespace zg;
 using namespace zg::test;
 
@@ -92,6 +94,91 @@ TEST_F(TransformTest, AParentCycleIsAProgrammerError) {
     p->transform().SetParent(&kid->transform());
     EXPECT_EQ(p->transform().parent(), nullptr);
 #endif
+}
+
+// A reader keeps the version it saw with the pose it read. Whatever reaches the
+// object's world pose changes the version, however the changes and reads
+// interleave; what cannot reach it leaves the version alone.
+TEST_F(TransformTest, PoseVersionChangesWheneverTheWorldPoseMay) {
+    struct Chain {
+        Transform &grand, &parent, &self, &child, &other;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Chain&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"its own position",
+         [](Chain& c) {
+             c.self.SetLocalPosition({1, 2, 3});
+         },
+         true},
+        {"the grandparent turned",
+         [](Chain& c) {
+             c.grand.SetEulerAngles({0, 90, 0});
+         },
+         true},
+        {"the parent scaled twice, nothing read between",
+         [](Chain& c) {
+             c.parent.SetLocalScale({2, 2, 2});
+             c.parent.SetLocalScale({3, 3, 3});
+         },
+         true},
+        {"moved itself, its parent read, then the grandparent moved",
+         [](Chain& c) {
+             c.self.SetLocalPosition({0, 1, 0});
+             (void)c.parent.position();
+             c.grand.SetLocalPosition({0, 0, 5});
+         },
+         true},
+        {"the parent moved, read, then moved again",
+         [](Chain& c) {
+             c.parent.SetLocalPosition({1, 0, 0});
+             (void)c.self.position();
+             c.parent.SetLocalPosition({2, 0, 0});
+         },
+         true},
+        {"moved under another parent", [](Chain& c) { c.self.SetParent(&c.other, false); }, true},
+        {"only read", [](Chain& c) { (void)c.child.position(), (void)c.grand.rotation(); }, false},
+        {"its child moved",
+         [](Chain& c) {
+             c.child.SetLocalPosition({4, 0, 0});
+         },
+         false},
+        {"another object moved",
+         [](Chain& c) {
+             c.other.SetPosition({0, 7, 0});
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GameObject* objs[5];
+        for (GameObject*& o : objs)
+            o = GameObject::Create("T");
+        Chain c{objs[0]->transform(), objs[1]->transform(), objs[2]->transform(), objs[3]->transform(),
+                objs[4]->transform()};
+        c.parent.SetParent(&c.grand, false);
+        c.self.SetParent(&c.parent, false);
+        c.child.SetParent(&c.self, false);
+        c.grand.SetLocalPosition({1, 1, 1});
+        c.other.SetLocalPosition({-3, 0, 0});
+        const uint32_t seen = c.self.poseVersion();
+        const Vector3 position = c.self.position();
+        const Quaternion rotation = c.self.rotation();
+        const Vector3 scale = c.self.lossyScale();
+        k.act(c);
+        EXPECT_EQ(c.self.poseVersion() != seen, k.changes);
+        if (!k.changes) {
+            EXPECT_EQ(c.self.position(), position);
+            EXPECT_EQ(c.self.rotation(), rotation);
+            EXPECT_EQ(c.self.lossyScale(), scale);
+        }
+        for (GameObject* o : objs)
+            Destroy(o);
+        backend->Step();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/SlabAllocator.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,13 @@ public:
         if (_dirty) UpdateWorld();
         return _worldScale;
     }
+    // Changes whenever the world pose may have changed since it was last read
+    // (position(), rotation() and lossyScale() clean this transform and those
+    // above it), so a reader that keeps the value it saw knows cheaply that
+    // nothing moved. Invariant: MarkDirty counts on every call, before its early
+    // exit, and exits early only at a dirty transform, whose descendants are all
+    // dirty and so have counted since they were last read.
+    uint32_t poseVersion() const { return _poseVersion; }
 
     // Parent's matrix times this one's local translation * rotation * scale.
     const glm::mat4& localToWorldMatrix() const;
@@ -115,6 +123,7 @@ private:
     mutable glm::mat4 _worldMatrix{1.f};
     mutable bool _dirty = true;
     mutable bool _matrixDirty = true;
+    uint32_t _poseVersion = 0;
 };
 
 } // namespace zg
