@@ -14,7 +14,7 @@ void Animator::SetBool(const std::string& name, bool value) {
     parameters.push_back(AnimatorParameter{name, value});
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     for (const AnimatorParameter& p : parameters)
         if (p.name == name) return p.value;
     return false;
@@ -27,7 +27,7 @@ const AnimatorState* Animator::current() const {
 
 bool Animator::Holds(const std::string& condition) const {
     if (condition.empty()) return true;
-    if (condition[0] == '!') return !GetBool(condition.substr(1));
+    if (condition[0] == '!') return !GetBool(std::string_view(condition).substr(1));
     return GetBool(condition);
 }
 

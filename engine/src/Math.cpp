@@ -36,14 +36,16 @@ Vector3 EulerAngles(const Quaternion& q) {
 }
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
-    float len = glm::length(forward);
-    if (len < 1e-6f) return Identity;
-    Vector3 z = forward / len;
+    // Squared lengths against squared limits: a crowd turns every frame, and a
+    // square root less each time shows.
+    const float len2 = glm::dot(forward, forward);
+    if (len2 < 1e-12f) return Identity;
+    Vector3 z = forward / std::sqrt(len2);
     Vector3 x = glm::cross(up, z);
-    if (glm::length(x) < 1e-6f) {
+    if (glm::dot(x, x) < 1e-12f) {
         // Looking straight up or down: any right vector will do, keep it stable.
         x = glm::cross(Forward, z);
-        if (glm::length(x) < 1e-6f) x = Right;
+        if (glm::dot(x, x) < 1e-12f) x = Right;
     }
     x = glm::normalize(x);
     Vector3 y = glm::cross(z, x);

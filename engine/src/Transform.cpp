@@ -45,12 +45,19 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return _worldMatrix;
 }
 
+bool Transform::PlacesAsWorld() const {
+    if (_dirty) UpdateWorld();
+    return _worldPosition == Math::Zero && _worldRotation == Math::Identity && _worldScale == Math::One;
+}
+
+// Under a parent that sits at the origin unturned and unscaled (a container such
+// as the zombies' node), local is world: the inverse would give the same bits.
 void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+    SetLocalPosition(_parent && !_parent->PlacesAsWorld() ? _parent->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
+    SetLocalRotation(_parent && !_parent->PlacesAsWorld() ? glm::inverse(_parent->rotation()) * q : q);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

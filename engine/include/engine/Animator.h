@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zg {
@@ -34,7 +35,7 @@ public:
 
     // An unknown name adds the parameter.
     void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;
+    bool GetBool(std::string_view name) const;
     // -1 before the first evaluation or with no matching state.
     int currentState() const { return _current; }
     const AnimatorState* current() const;

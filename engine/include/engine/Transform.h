@@ -110,6 +110,8 @@ private:
     friend class LoaderAccess;
     void Detach();
     void MarkDirty();
+    // At the world's origin, unturned and unscaled: children's local values are world values.
+    bool PlacesAsWorld() const;
     void UpdateWorld() const;
 
     Vector3 _localPosition{0, 0, 0};
