@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainThreadDispatcher.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Project.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -423,6 +424,7 @@ void Engine::FixedStep() {
 }
 
 void Engine::Tick(float realDelta) {
+    PlayerPrefs::Refresh();
     MainThreadDispatcher::RunPending();
 
     if (!_pendingScene.empty()) {
