@@ -62,17 +62,17 @@ std::string Printable(const std::string& text) {
 std::string Describe(const StoredValue& v) {
     switch (v.kind) {
     case StoredValue::Kind::Integer:
-        return v.AsInt() ? std::to_string(v.integer)
-                         : std::to_string(v.integer) + " (integer outside 32 bits)";
+        if (v.AsInt()) return std::to_string(v.integer);
+        return fmt::format("{} (integer outside 32 bits)", v.integer);
     case StoredValue::Kind::Real:
         return fmt::format("{} (real)", v.real);
     case StoredValue::Kind::Text:
-        return "'" + Printable(v.bytes) + "' (text)";
+        return fmt::format("'{}' (text)", Printable(v.bytes));
     case StoredValue::Kind::Blob: {
         std::string hex;
         for (size_t i = 0; i < v.bytes.size() && i < 32; ++i)
             hex += fmt::format("{:02x}", static_cast<unsigned char>(v.bytes[i]));
-        return "x'" + hex + (v.bytes.size() > 32 ? "..." : "") + "' (blob)";
+        return fmt::format("x'{}{}' (blob)", hex, v.bytes.size() > 32 ? "..." : "");
     }
     case StoredValue::Kind::Null:
         return "NULL (null)";
