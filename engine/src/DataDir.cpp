@@ -2,6 +2,7 @@
 
 #include "PermissionFix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,6 +55,13 @@ struct HeldLock {
 
 // Never closed: closing the descriptor would free the lock.
 std::vector<HeldLock> g_held;
+
+bool HeldHere(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    return std::any_of(g_held.begin(), g_held.end(),
+                       [&](const HeldLock& h) { return h.device == st.st_dev && h.inode == st.st_ino; });
+}
 
 } // namespace
 
@@ -124,13 +132,9 @@ bool DataDir::Lock(const std::string& dir, std::string& error) {
                 (err == EACCES ? "; " + detail::PermissionFix(path) : "");
         return false;
     }
-    struct stat st {};
-    fstat(fd, &st);
-    for (const HeldLock& h : g_held) {
-        if (h.device == st.st_dev && h.inode == st.st_ino) {
-            close(fd);
-            return true;
-        }
+    if (HeldHere(fd)) {
+        close(fd);
+        return true;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
@@ -152,8 +156,20 @@ bool DataDir::Lock(const std::string& dir, std::string& error) {
     bool noted =
         ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     static_cast<void>(noted);
+    struct stat st {};
+    fstat(fd, &st);
     g_held.push_back({st.st_dev, st.st_ino, fd});
     return true;
+}
+
+bool DataDir::InUse(const std::string& dir) {
+    std::string path = (fs::path(dir) / "zguard.lock").string();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A shared lock is enough to ask, and closing lets it go at once.
+    bool held = !HeldHere(fd) && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
 }
 
 } // namespace zg

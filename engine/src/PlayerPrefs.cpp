@@ -314,7 +314,7 @@ const char* KindName(const StoredValue& v) {
 bool Save(const std::string& key, int32_t value, std::string& cause) {
     auto [it, added] = g_store.values.try_emplace(key);
     Entry& e = it->second;
-    // The home scene writes its zombie count on every spawn, mostly unchanged.
+    // The home scene writes its zombie count on every spawn, often unchanged.
     if (!added && e.saved && e.value.kind == StoredValue::Kind::Integer && e.value.integer == value)
         return true;
     if (g_trace) *g_trace << "store " << key << ' ' << value << std::endl;
@@ -365,6 +365,13 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
         return false;
     }
 
+    // The game that holds the data dir has the file open and would go on
+    // writing into the renamed one.
+    if (DataDir::InUse(dataDir)) {
+        error = "store " + path + " is unreadable (" + out.message +
+                "), and a game is running on this data dir; quit it, then try again";
+        return false;
+    }
     std::string aside = AsideName(path);
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);

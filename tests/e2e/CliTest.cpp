@@ -335,6 +335,19 @@ TEST_F(CliTest, ASecondGameOnTheDataDirExitsTwoAndLeavesTheFirstOneAlone) {
     EXPECT_EQ(Zguard("prefs get 0Coin" + Dir()).output, "5\n");
 }
 
+TEST_F(CliTest, ADamagedStoreIsNotSetAsideUnderARunningGame) {
+    std::string error;
+    ASSERT_TRUE(zg::DataDir::Lock(data.Path(), error)) << error;
+    std::ofstream(Path("prefs.sqlite3")) << "garbage";
+    Result r = Zguard("prefs list" + Dir());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.output,
+              "zguard: store " + Path("prefs.sqlite3") +
+                  " is unreadable (file is not a database), and a game is running on this data dir; "
+                  "quit it, then try again\n");
+    EXPECT_FALSE(AnySetAside(data.Path()));
+}
+
 TEST_F(CliTest, TheLogHoldsTheLastRun) {
     std::ofstream(Path("zguard.log")) << "an older run\n";
     EXPECT_EQ(Zguard("--headless --seconds 1" + Dir()).code, 0);

@@ -27,6 +27,8 @@ public:
     static std::string Resolve(const std::string& given);
     static bool Prepare(const std::string& dir, std::string& error);
     static bool Lock(const std::string& dir, std::string& error);
+    // True when another process holds the lock on dir: a game is running there.
+    static bool InUse(const std::string& dir);
 };
 
 } // namespace zg

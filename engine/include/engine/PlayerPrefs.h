@@ -16,7 +16,9 @@
 // Opening tells the causes of failure apart, because only one of them may touch
 // the file. A file that SQLite reports as not a database or malformed (or that
 // fails a quick check) is renamed aside, never overwritten, with the journal
-// files that belong to it, and a fresh store starts. A store that another
+// files that belong to it, and a fresh store starts; not while a game runs on
+// the data dir, though, since that game would go on writing into the renamed
+// file (the prefs command then reports it instead). A store that another
 // program keeps locked is waited for (BusyWaitSeconds) and then reported; a
 // permission problem is reported with the path and the fix; neither renames
 // anything. The game does not start on a store it cannot open: starting from
