@@ -20,7 +20,8 @@ namespace zg {
 namespace fs = std::filesystem;
 namespace {
 
-const char* const kOther = "or give another folder with --data-dir";
+const std::string kOther = "or give another folder with --data-dir";
+const std::string kElsewhere = "give another folder with --data-dir";
 
 // The deepest part of p that exists, which is where a failed creation stopped.
 fs::path ExistingAncestor(const fs::path& p) {
@@ -42,9 +43,9 @@ std::string CannotCreate(const std::string& dir, int err) {
     if (err == EACCES || err == EPERM)
         return head + "no permission to create a folder in " + a.string() + "; " +
                detail::PermissionFix(a.string()) + ", " + kOther;
-    if (err == EROFS) return head + a.string() + " is on a read-only file system; " + kOther;
-    if (err == ENAMETOOLONG) return head + "the name is too long; " + kOther;
-    return head + std::strerror(err) + "; " + kOther;
+    if (err == EROFS) return head + a.string() + " is on a read-only file system; " + kElsewhere;
+    if (err == ENAMETOOLONG) return head + "the name is too long; " + kElsewhere;
+    return head + std::strerror(err) + "; " + kElsewhere;
 }
 
 struct HeldLock {
@@ -93,8 +94,8 @@ bool DataDir::Prepare(const std::string& dir, std::string& error) {
         int err = errno;
         if (err != ENOENT && err != ENOTDIR) {
             error = "cannot use data dir " + dir + ": " + std::strerror(err) + "; " +
-                    (err == EACCES ? detail::PermissionFix(ExistingAncestor(dir).string()) + ", " : "") +
-                    kOther;
+                    (err == EACCES ? detail::PermissionFix(ExistingAncestor(dir).string()) + ", " + kOther
+                                   : kElsewhere);
             return false;
         }
         std::error_code ec;
@@ -110,12 +111,12 @@ bool DataDir::Prepare(const std::string& dir, std::string& error) {
     if (access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
         int err = errno;
         if (err == EROFS)
-            error = "data dir " + dir + " is on a read-only file system; " + kOther;
+            error = "data dir " + dir + " is on a read-only file system; " + kElsewhere;
         else if (err == EACCES || err == EPERM)
             error = "no permission to use data dir " + dir + " (the game reads, writes and enters it); " +
                     detail::PermissionFix(dir) + ", " + kOther;
         else
-            error = "cannot use data dir " + dir + ": " + std::strerror(err) + "; " + kOther;
+            error = "cannot use data dir " + dir + ": " + std::strerror(err) + "; " + kElsewhere;
         return false;
     }
     return true;
