@@ -3,6 +3,7 @@
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlBackend.h"
 #include "engine/Application.h"
+#include "engine/DataDir.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -37,6 +38,48 @@ template <class T> bool ParseInteger(const std::string& s, T& out) {
     return ec == std::errc() && p == end && !s.empty();
 }
 
+const char* const kNoDataDir =
+    "no data dir: neither HOME nor XDG_DATA_HOME is set; set HOME or give a folder with --data-dir DIR";
+
+// Text from the store may come from any program: control bytes are shown as
+// escapes and a long value is cut, so that a listing stays one line per key.
+std::string Printable(const std::string& text) {
+    constexpr size_t kMax = 200;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kMax; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            out += fmt::format("\\x{:02x}", c);
+        else
+            out += static_cast<char>(c);
+    }
+    if (text.size() > kMax) out += "...";
+    return out;
+}
+
+// A stored value as prefs list and prefs get show it: integers plainly, any
+// other kind as itself, never coerced.
+std::string Describe(const StoredValue& v) {
+    switch (v.kind) {
+    case StoredValue::Kind::Integer:
+        if (v.AsInt()) return std::to_string(v.integer);
+        return fmt::format("{} (integer outside 32 bits)", v.integer);
+    case StoredValue::Kind::Real:
+        return fmt::format("{} (real)", v.real);
+    case StoredValue::Kind::Text:
+        return fmt::format("'{}' (text)", Printable(v.bytes));
+    case StoredValue::Kind::Blob: {
+        std::string hex;
+        for (size_t i = 0; i < v.bytes.size() && i < 32; ++i)
+            hex += fmt::format("{:02x}", static_cast<unsigned char>(v.bytes[i]));
+        return fmt::format("x'{}{}' (blob)", hex, v.bytes.size() > 32 ? "..." : "");
+    }
+    case StoredValue::Kind::Null:
+        return "NULL (null)";
+    }
+    return "?";
+}
+
 } // namespace
 
 std::string Cli::Usage() {
@@ -64,7 +107,9 @@ std::string Cli::Usage() {
            "  --window WxH    window size in pixels (default 540x960, portrait)\n"
            "  --screenshot FILE  run N seconds as --headless counts them, draw, write a PNG\n"
            "                  and exit; needs no display (SDL's offscreen driver)\n"
-           "  --bench-frames N   draw N frames as fast as possible and print frame times\n";
+           "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
+           "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
+           "                  it is committed (for support and crash tests)\n";
 }
 
 bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
@@ -101,6 +146,12 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
             o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) {
+                error = "--data-dir needs a folder, not an empty name";
+                return false;
+            }
+        } else if (a == "--trace-store") {
+            o.traceStore = true;
         } else if (a == "--language") {
             if (!value(o.language)) return false;
             if (Application::ParseLanguage(o.language) == SystemLanguage::Unknown) {
@@ -186,23 +237,30 @@ int Cli::RunPrefs(const CliOptions& o) {
         return 2;
     }
     Debug::SetConsole(true);
-    std::string dir = ResolveDataDir(o.dataDir);
-    if (!PlayerPrefs::Open(dir)) {
-        _err << "zguard: cannot open the store in " << dir << "\n";
+    std::string dir = DataDir::Resolve(o.dataDir);
+    std::string error;
+    if (dir.empty()) {
+        _err << "zguard: " << kNoDataDir << "\n";
+        return 2;
+    }
+    if (!PlayerPrefs::Open(dir, error)) {
+        _err << "zguard: " << error << "\n";
         return 2;
     }
     int rc = 0;
     if (verb == "list") {
-        for (const auto& [key, v] : PlayerPrefs::All()) _out << key << " " << v << "\n";
+        for (const auto& [key, v] : PlayerPrefs::All())
+            _out << Printable(key) << " " << Describe(v) << "\n";
     } else if (verb == "get") {
-        if (PlayerPrefs::HasKey(c[2])) {
-            _out << PlayerPrefs::GetInt(c[2]) << "\n";
+        if (std::optional<StoredValue> v = PlayerPrefs::Find(c[2])) {
+            _out << Describe(*v) << "\n";
         } else {
-            _err << "zguard: no key \"" << c[2] << "\" in " << PlayerPrefs::Path() << "\n";
+            _err << "zguard: no key \"" << Printable(c[2]) << "\" in " << PlayerPrefs::Path() << "\n";
             rc = 1;
         }
-    } else {
-        PlayerPrefs::SetInt(c[2], value);
+    } else if (!PlayerPrefs::TrySetInt(c[2], value, error)) {
+        _err << "zguard: prefs set: " << error << "\n";
+        rc = 2;
     }
     PlayerPrefs::Close();
     return rc;
@@ -217,17 +275,26 @@ std::string Cli::FindAssets(const CliOptions& o, const std::string& exePath) {
     fs::path exe = fs::weakly_canonical(fs::path(exePath), ec);
     fs::path dir = exe.parent_path();
     // Installed beside the binary, or run from a build folder inside the source tree.
-    candidates = {dir / "assets", dir.parent_path() / "assets", dir.parent_path().parent_path() / "assets",
-                  fs::current_path() / "assets"};
+    candidates = {dir / "assets", dir.parent_path() / "assets", dir.parent_path().parent_path() / "assets"};
+    // A working directory that was deleted has no path; it is simply not a candidate.
+    if (fs::path cwd = fs::current_path(ec); !ec) candidates.push_back(cwd / "assets");
     for (const fs::path& p : candidates)
         if (fs::exists(p / "project.json", ec)) return p.string();
     return "assets";
 }
 
 int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
-    std::string dataDir = ResolveDataDir(o.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    std::string dataDir = DataDir::Resolve(o.dataDir);
+    std::string error;
+    if (dataDir.empty()) {
+        _err << "zguard: " << kNoDataDir << "\n";
+        return 2;
+    }
+    // The lock comes before the log: a second game must not empty the first one's log.
+    if (!DataDir::Prepare(dataDir, error) || !DataDir::Lock(dataDir, error)) {
+        _err << "zguard: " << error << "\n";
+        return 2;
+    }
     Debug::Init((std::filesystem::path(dataDir) / "zguard.log").string());
 
     std::string assets = FindAssets(o, exePath);
@@ -235,10 +302,11 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
         _err << "zguard: no assets folder found (looked for project.json); use --assets DIR\n";
         return 2;
     }
-    if (!PlayerPrefs::Open(dataDir)) {
-        _err << "zguard: cannot open the store in " << dataDir << "\n";
+    if (!PlayerPrefs::Open(dataDir, error)) {
+        _err << "zguard: " << error << "\n";
         return 2;
     }
+    if (o.traceStore) PlayerPrefs::TraceWrites(&_out);
     Application::SetSystemLanguage(o.language.empty() ? Application::LanguageFromEnvironment()
                                                        : Application::ParseLanguage(o.language));
     RegisterAllComponents();
@@ -271,7 +339,6 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
                 _out << "zguard: no display (" << why << "); running headless\n";
             }
         }
-        std::string error;
         if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;
@@ -289,6 +356,7 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
             PrintSummary(engine, backend.frames(), wall, seed);
         }
     }
+    PlayerPrefs::TraceWrites(nullptr);
     PlayerPrefs::Close();
     return rc;
 }

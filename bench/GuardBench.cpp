@@ -1,7 +1,10 @@
 // The home scene at full strength: level 10 (a cap of 101 zombies), all six
 // soldier types unlocked, simulated headless. game_s_per_s is game seconds per
-// wall second. After the timed part, a burst of shots with warm pools counts
-// every operator new in the process: shots, allocs and allocs_per_shot.
+// wall second. The "memory" run keeps the store in /dev/shm, so that it shows
+// the simulation's own cost; the "disk" run keeps it in the system temp dir, as
+// a player's disk would, so that the store's share of a frame shows too. After
+// the timed part, a burst of shots with warm pools counts every operator new in
+// the process: shots, allocs and allocs_per_shot.
 
 #include "Scripts/Game/Common/BattlePool.h"
 #include "Scripts/Game/Common/TempPools.h"
@@ -57,12 +60,13 @@ public:
     void OnEnable() override { ++shots; }
 };
 
+enum class StorePlace { Memory, Disk };
+
 struct GuardWorld {
-    GuardWorld() {
-        // The store sits in memory when it can: a disk's sync latency (BM_PrefsSetInt
-        // measures it) would hide the simulation's own cost, which is what this is for.
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    explicit GuardWorld(StorePlace place) {
+        std::filesystem::path base = place == StorePlace::Memory && std::filesystem::is_directory("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
         std::string pattern = (base / "zguard-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         zg::PlayerPrefs::Open(dir);
@@ -88,8 +92,8 @@ struct GuardWorld {
     std::unique_ptr<zg::HeadlessBackend> backend;
 };
 
-void BM_GuardScene(benchmark::State& state) {
-    GuardWorld world;
+void BM_GuardScene(benchmark::State& state, StorePlace place) {
+    GuardWorld world(place);
     world.Run(60.0); // the zombies reach the cap and every pool is warm
     zg::Transform* zombies = zg::GuardZombieCreate::Inst->GetZombies();
     for (auto _ : state)
@@ -118,6 +122,13 @@ void BM_GuardScene(benchmark::State& state) {
                                                                  static_cast<double>(ShotCounter::shots)
                                                            : 0.0;
 }
-BENCHMARK(BM_GuardScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GuardScene, memory, StorePlace::Memory)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GuardScene, disk, StorePlace::Disk)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 } // namespace

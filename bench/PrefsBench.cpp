@@ -1,5 +1,5 @@
-// The store as the game uses it: one durable commit per write, every read from
-// the database.
+// The store as the game uses it, in the system temp dir: every write its own
+// commit (WAL, synchronous NORMAL), every read from the copy in memory.
 
 #include "engine/PlayerPrefs.h"
 

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MainThreadDispatcher.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Project.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -299,6 +300,7 @@ void EngineCore::FixedStep() {
 
 void EngineCore::Tick(float realDelta) {
     MainThreadDispatcher::RunPending();
+    PlayerPrefs::Refresh();
 
     if (!_pendingScene.empty()) {
         std::string name;

@@ -80,7 +80,8 @@ void Debug::Init(const std::string& logFile) {
     g_file.reset();
     if (!logFile.empty()) {
         try {
-            g_file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile);
+            // Truncated: the file holds the last run, as the README promises.
+            g_file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile, true);
             g_file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
             l.sinks().push_back(g_file);
         } catch (const spdlog::spdlog_ex& e) {

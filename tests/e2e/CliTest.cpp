@@ -1,5 +1,7 @@
 // The zguard binary as a player or a support person runs it.
 
+#include "engine/DataDir.h"
+#include "support/OtherConnection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,9 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zg::test;
 
@@ -20,8 +24,9 @@ struct Result {
     std::string output;
 };
 
-Result Zguard(const std::string& args) {
-    std::string cmd = std::string("'") + ZGUARD_EXE + "' " + args + " 2>&1";
+// shell, when given, runs first in the same shell: "cd D && ", "env -u HOME ".
+Result Zguard(const std::string& args, const std::string& shell = "") {
+    std::string cmd = shell + "'" + ZGUARD_EXE + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -33,8 +38,31 @@ Result Zguard(const std::string& args) {
 class CliTest : public ::testing::Test {
 protected:
     std::string Dir() const { return " --data-dir '" + data.Path() + "'"; }
+    std::string Path(const std::string& name) const {
+        return (std::filesystem::path(data.Path()) / name).string();
+    }
     TempDir data;
 };
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool AnySetAside(const std::string& dir) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.path().filename().string().find(".unreadable-") != std::string::npos) return true;
+    return false;
+}
+
+// Permission bits do not stop root.
+bool Root() {
+    return geteuid() == 0;
+}
+
+// Both ways into the data dir: the game and the store command.
+const char* const kBothCommands[] = {"--headless --seconds 1", "prefs list"};
 
 TEST_F(CliTest, HeadlessRunSimulatesTheAskedSecondsAndWritesItsLogInTheDataDir) {
     Result r = Zguard("--headless --seconds 5 --seed 7" + Dir());
@@ -88,6 +116,7 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"--language xx", "unknown language"},
         {"prefs", "prefs needs list, get KEY or set KEY VALUE"},
         {"prefs get", "prefs needs list"},
+        {"--data-dir ''", "--data-dir needs a folder, not an empty name"},
         {"play", "unknown command \"play\""},
     };
     for (const Case& c : cases) {
@@ -120,6 +149,211 @@ TEST_F(CliTest, AGameStartsFreshOverACorruptStoreAndKeepsTheOldFile) {
     for (const auto& e : std::filesystem::directory_iterator(data.Path()))
         aside += e.path().filename().string().rfind("prefs.sqlite3.unreadable-", 0) == 0;
     EXPECT_EQ(aside, 1);
+}
+
+TEST_F(CliTest, DataDirFaultsGiveOneLineNamingThePathAndExitTwo) {
+    struct Case {
+        const char* name;
+        const char* file;    // made in the test's folder {D} first, by a name relative to it
+        const char* folder;  // likewise
+        const char* shell;   // runs before zguard
+        const char* dataDir; // the --data-dir argument, none when empty
+        const char* line;
+    } cases[] = {
+        {"a file where the data dir should be", "f", nullptr, "", "{D}/f",
+         "data dir {D}/f is a file, not a folder"},
+        {"a file where a parent should be", "f", nullptr, "", "{D}/f/sub",
+         "cannot create data dir {D}/f/sub: {D}/f is a file, not a folder"},
+        {"a folder where the store should be", nullptr, "s/prefs.sqlite3", "", "{D}/s",
+         "store file {D}/s/prefs.sqlite3 is a folder, not a file; move it away"},
+        {"HOME unset", nullptr, nullptr, "env -u HOME -u XDG_DATA_HOME ", "",
+         "no data dir: neither HOME nor XDG_DATA_HOME is set; set HOME or give a folder with --data-dir DIR"},
+        {"a relative data dir in a deleted working directory", nullptr, "gone",
+         "cd '{D}/gone' && rmdir '{D}/gone' && ", "rel",
+         "data dir rel is relative to a working directory that no longer exists"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : kBothCommands) {
+            TempDir base;
+            auto d = [&](const char* text) { return Replace(text, "{D}", base.Path()); };
+            if (c.folder) std::filesystem::create_directories(d("{D}/") + c.folder);
+            if (c.file) std::ofstream(d("{D}/") + c.file) << "";
+            std::string dir = *c.dataDir ? " --data-dir '" + d(c.dataDir) + "'" : "";
+            Result r = Zguard(command + dir, d(c.shell));
+            EXPECT_EQ(r.code, 2) << c.name << ", " << command;
+            EXPECT_EQ(r.output.rfind("zguard: " + d(c.line), 0), 0u)
+                << c.name << ", " << command << ": " << r.output;
+            EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.name << ": " << r.output;
+        }
+    }
+    // Only a relative data dir needs the working directory.
+    TempDir gone;
+    Result r = Zguard("--headless --seconds 1" + Dir(),
+                      "cd '" + gone.Path() + "' && rmdir '" + gone.Path() + "' && ");
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+TEST_F(CliTest, PermissionFaultsNameThePathAndTheFixAndRenameNothing) {
+    if (Root()) GTEST_SKIP() << "root is never denied";
+    struct Case {
+        const char* name;
+        const char* folder; // made in {D} (a name relative to it), then given mode
+        mode_t mode;
+        const char* dataDir;
+        const char* line;
+    } cases[] = {
+        {"an unwritable parent", "p", 0555, "{D}/p/sub",
+         "cannot create data dir {D}/p/sub: no permission to create a folder in {D}/p; fix: chmod u+rwx "
+         "'{D}/p', or "
+         "give another folder with --data-dir"},
+        {"a data dir without permission", "d", 0, "{D}/d",
+         "no permission to use data dir {D}/d (the game reads, writes and enters it); fix: chmod u+rwx "
+         "'{D}/d', or give "
+         "another folder with --data-dir"},
+        {"an unreadable store", "s/prefs.sqlite3", 0, "{D}/s",
+         "no permission to read store file {D}/s/prefs.sqlite3; fix: chmod u+rw '{D}/s/prefs.sqlite3'"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : kBothCommands) {
+            TempDir base;
+            auto d = [&](const char* text) { return Replace(text, "{D}", base.Path()); };
+            std::string target = d("{D}/") + c.folder;
+            if (std::string(c.folder).find("prefs.sqlite3") != std::string::npos) {
+                ASSERT_EQ(Zguard("prefs set Level 5 --data-dir '" + d(c.dataDir) + "'").code, 0);
+            } else {
+                std::filesystem::create_directories(target);
+            }
+            chmod(target.c_str(), c.mode);
+            Result r = Zguard(std::string(command) + " --data-dir '" + d(c.dataDir) + "'");
+            chmod(target.c_str(), 0755);
+            EXPECT_EQ(r.code, 2) << c.name << ", " << command;
+            EXPECT_EQ(r.output, "zguard: " + d(c.line) + "\n") << c.name << ", " << command;
+            EXPECT_FALSE(AnySetAside(base.Path())) << c.name;
+        }
+    }
+}
+
+TEST_F(CliTest, OnAReadOnlyStoreTheGamePlaysWithoutSavingAndPrefsSetFails) {
+    if (Root()) GTEST_SKIP() << "root writes read-only files";
+    EXPECT_EQ(Zguard("prefs set Level 10" + Dir()).code, 0);
+    for (int i = 0; i < 6; ++i)
+        Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + Dir());
+    chmod(Path("prefs.sqlite3").c_str(), 0444);
+
+    Result game = Zguard("--headless --seconds 30 --seed 3" + Dir());
+    EXPECT_EQ(game.code, 0) << game.output;
+    EXPECT_NE(game.output.find("[error] cannot save "), std::string::npos) << game.output;
+    std::regex once("progress is not being saved");
+    EXPECT_EQ(std::distance(std::sregex_iterator(game.output.begin(), game.output.end(), once),
+                            std::sregex_iterator()),
+              1)
+        << game.output;
+
+    Result set = Zguard("prefs set Level 3" + Dir());
+    EXPECT_EQ(set.code, 2);
+    EXPECT_EQ(set.output.rfind("zguard: prefs set: cannot save Level = 3 in " + Path("prefs.sqlite3") +
+                                   ": the store cannot be written; fix: chmod u+rw '" +
+                                   Path("prefs.sqlite3") + "'",
+                               0),
+              0u)
+        << set.output;
+    EXPECT_EQ(Zguard("prefs get Level" + Dir()).output, "10\n");
+    EXPECT_FALSE(AnySetAside(data.Path()));
+}
+
+TEST_F(CliTest, PrefsReadsBesideAWriterAndASetThatCannotWaitOutItsLockExitsTwo) {
+    ASSERT_EQ(Zguard("prefs set Level 5" + Dir()).code, 0);
+    OtherConnection other(Path("prefs.sqlite3"));
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE; UPDATE prefs SET value = 9 WHERE key = 'Level'"))
+        << other.Error();
+
+    EXPECT_EQ(Zguard("prefs get Level" + Dir()).output, "5\n");
+    Result r = Zguard("prefs set Level 6" + Dir());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.output,
+              "zguard: prefs set: cannot save Level = 6 in " + Path("prefs.sqlite3") +
+                  ": another program has kept the store locked for more than 3 s; close it and try again\n");
+    ASSERT_TRUE(other.Exec("COMMIT"));
+    EXPECT_EQ(Zguard("prefs get Level" + Dir()).output, "9\n");
+    EXPECT_FALSE(AnySetAside(data.Path()));
+}
+
+TEST_F(CliTest, EightPrefsSetAtOnceOnAFreshDataDirAllLand) {
+    for (int trial = 0; trial < 20; ++trial) {
+        TempDir dir;
+        std::string script = "for w in 1 2 3 4 5 6 7 8; do '" + std::string(ZGUARD_EXE) +
+                             "' prefs set K$w $w --data-dir '" + dir.Path() +
+                             "' || echo failed $w & done; wait";
+        FILE* p = popen((script + " 2>&1").c_str(), "r");
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+        EXPECT_EQ(out, "") << "trial " << trial;
+        EXPECT_EQ(Zguard("prefs list --data-dir '" + dir.Path() + "'").output,
+                  "K1 1\nK2 2\nK3 3\nK4 4\nK5 5\nK6 6\nK7 7\nK8 8\n")
+            << "trial " << trial;
+        EXPECT_FALSE(AnySetAside(dir.Path())) << "trial " << trial;
+    }
+}
+
+TEST_F(CliTest, PrefsListShowsRowsOtherProgramsLeftAsThemselves) {
+    {
+        OtherConnection old(Path("prefs.sqlite3"));
+        ASSERT_TRUE(
+            old.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL); "
+                     "INSERT INTO prefs VALUES(NULL, 1), ('Level', 4), ('Name', 'abc'), ('Ratio', 1.5)"))
+            << old.Error();
+    }
+    Result list = Zguard("prefs list" + Dir());
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.output,
+              "[warning] store " + Path("prefs.sqlite3") +
+                  ": skipped 1 row(s) without a key\nLevel 4\nName 'abc' (text)\nRatio 1.5 (real)\n");
+    Result get = Zguard("prefs get Name" + Dir());
+    EXPECT_EQ(get.code, 0);
+    EXPECT_NE(get.output.find("'abc' (text)\n"), std::string::npos) << get.output;
+}
+
+TEST_F(CliTest, ASecondGameOnTheDataDirExitsTwoAndLeavesTheFirstOneAlone) {
+    // This process stands for the first game; a second engine in it shares the lock.
+    std::string error;
+    ASSERT_TRUE(zg::DataDir::Lock(data.Path(), error)) << error;
+    ASSERT_TRUE(zg::DataDir::Lock(data.Path(), error)) << error;
+    std::ofstream(Path("zguard.log")) << "the first game's log\n";
+
+    Result second = Zguard("--headless --seconds 1" + Dir());
+    EXPECT_EQ(second.code, 2);
+    EXPECT_EQ(second.output, "zguard: another zguard (process " + std::to_string(getpid()) +
+                                 ") is already running on data dir " + data.Path() +
+                                 "; quit it first, or give another folder with --data-dir\n");
+    std::ifstream log(Path("zguard.log"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "the first game's log\n");
+    // The store command is not a game: it works beside one.
+    EXPECT_EQ(Zguard("prefs set 0Coin 5" + Dir()).code, 0);
+    EXPECT_EQ(Zguard("prefs get 0Coin" + Dir()).output, "5\n");
+}
+
+TEST_F(CliTest, ADamagedStoreIsNotSetAsideUnderARunningGame) {
+    std::string error;
+    ASSERT_TRUE(zg::DataDir::Lock(data.Path(), error)) << error;
+    std::ofstream(Path("prefs.sqlite3")) << "garbage";
+    Result r = Zguard("prefs list" + Dir());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.output,
+              "zguard: store " + Path("prefs.sqlite3") +
+                  " is unreadable (file is not a database), and a game is running on this data dir; "
+                  "quit it, then try again\n");
+    EXPECT_FALSE(AnySetAside(data.Path()));
+}
+
+TEST_F(CliTest, TheLogHoldsTheLastRun) {
+    std::ofstream(Path("zguard.log")) << "an older run\n";
+    EXPECT_EQ(Zguard("--headless --seconds 1" + Dir()).code, 0);
+    std::ifstream log(Path("zguard.log"));
+    std::string text(std::istreambuf_iterator<char>(log), {});
+    EXPECT_EQ(text.find("an older run"), std::string::npos) << text;
 }
 
 } // namespace

@@ -40,7 +40,8 @@ public:
         Emit(LogLevel::Error, format, args...);
     }
 
-    // Console sink always; a file sink when a path is given. Safe to call again.
+    // Console sink always; a file sink when a path is given, emptied first so
+    // that it holds one run. Safe to call again.
     static void Init(const std::string& logFile = {});
     static void SetConsole(bool on);
 
