@@ -6,6 +6,7 @@
 // walking the scene graph: world matrices come from the transforms' caches,
 // and only renderers below an Animator pay for the walk up to it.
 
+#include "engine/Drawable.h"
 #include "engine/internal/DrawList.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     // The engine's, or null once it is gone (a renderer freed at teardown).
     static RenderWorld* Current();
     template <class T> void Add(T& r) { ListOf<T>().Add(r); }
-    template <class T> void Remove(T& r) { ListOf<T>().Remove(r); }
+    template <class T> void Remove(Drawable<T>& r) { ListOf<T>().Remove(r); }
 
     // The first enabled camera tagged "MainCamera", the active scene's first.
     Camera* MainCamera() const;
@@ -38,7 +39,7 @@ private:
         std::vector<T*> items;
         bool ordered = false;
         void Add(T& r);
-        void Remove(T& r);
+        void Remove(Drawable<T>& r);
     };
     template <class T> List<T>& ListOf();
 

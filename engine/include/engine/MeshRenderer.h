@@ -23,9 +23,7 @@ public:
     const Material* drawnMaterial() const { return _own ? _own.get() : sharedMaterial; }
 
 private:
-    friend class RenderWorld;
     std::unique_ptr<Material> _own;
-    int32_t _renderSlot = -1;
 };
 
 } // namespace zg
