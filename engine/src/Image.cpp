@@ -15,7 +15,7 @@ void Image::Draw(detail::ScreenBuilder& out, Rect pixels, float scale) {
         const Vector2 size = sprite ? sprite->pixelSize : Vector2{0, 0};
         const bool sliced = imageType == ImageType::Sliced && size.x > 0 && size.y > 0 && b != glm::vec4(0.f);
         if (!sliced) {
-            _parts[0] = Part{pixels, Rect{0, 0, 1, 1}};
+            _parts[0] = Part{detail::ScreenBuilder::Snap(pixels), Rect{0, 0, 1, 1}};
             _partCount = 1;
         } else {
             // Border pixels of the sprite become reference pixels, then screen pixels.
@@ -39,7 +39,8 @@ void Image::Draw(detail::ScreenBuilder& out, Rect pixels, float scale) {
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i)
                     if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                        _parts[_partCount++] = Part{Rect{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
+                        _parts[_partCount++] = Part{detail::ScreenBuilder::Snap(Rect{
+                                                        xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}),
                                                     Rect{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}};
         }
     }

@@ -54,18 +54,28 @@ template <class T> void Erase(std::vector<T*>& list, T* item) {
 
 namespace detail {
 
-void ScreenBuilder::Quad(Rect pixels, Color color, const Sprite* sprite, Rect uv) {
-    if (!_items || color.a <= 0.f) return;
-    // Whole pixels, edge by edge, so neighbouring parts of a sliced image meet without a seam.
-    const float x0 = std::round(pixels.x), y0 = std::round(pixels.y);
-    const float x1 = std::round(pixels.x + pixels.width), y1 = std::round(pixels.y + pixels.height);
-    if (x1 <= x0 || y1 <= y0) return;
+namespace {
+// floor(v + 1/2) without a call into the maths library: the UI snaps hundreds of edges a frame.
+float Round(float v) {
+    const float t = v + 0.5f;
+    int32_t i = static_cast<int32_t>(t);
+    if (static_cast<float>(i) > t) --i;
+    return static_cast<float>(i);
+}
+} // namespace
+
+Rect ScreenBuilder::Snap(const Rect& pixels) {
+    const float x0 = Round(pixels.x), y0 = Round(pixels.y);
+    return Rect{x0, y0, Round(pixels.x + pixels.width) - x0, Round(pixels.y + pixels.height) - y0};
+}
+
+void ScreenBuilder::Quad(const Rect& pixels, Color color, const Sprite* sprite, const Rect& uv) {
+    if (!_items || color.a <= 0.f || pixels.width <= 0 || pixels.height <= 0) return;
+    if (_clipped && !Overlaps(pixels, _clip)) return;
+    // Built here and copied in: emplace_back would zero the whole item first.
     DrawList::ScreenItem item;
-    item.rect = Rect{x0, y0, x1 - x0, y1 - y0};
-    if (_clipped) {
-        if (!Overlaps(item.rect, _clip)) return;
-        item.clip = _clip;
-    }
+    item.rect = pixels;
+    if (_clipped) item.clip = _clip;
     item.color = color;
     item.sprite = sprite;
     item.uv = uv;

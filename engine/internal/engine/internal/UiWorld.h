@@ -30,13 +30,17 @@ class Transform;
 
 namespace detail {
 
-// Where graphics put their screen items: pixel-snapped, clipped to the
-// viewport they are in, and skipped when nothing of them would show.
+// Where graphics put their screen items: clipped to the viewport they are in,
+// and skipped when nothing of them would show.
 class ScreenBuilder {
 public:
     explicit ScreenBuilder(std::vector<DrawList::ScreenItem>* items) : _items(items) {}
     bool drawing() const { return _items != nullptr; }
-    void Quad(Rect pixels, Color color, const Sprite* sprite, Rect uv);
+    // Whole pixels, edge by edge (floor of x + 1/2), so that neighbouring
+    // parts of a sliced image meet without a seam or an overlap.
+    static Rect Snap(const Rect& pixels);
+    // pixels: snapped already.
+    void Quad(const Rect& pixels, Color color, const Sprite* sprite, const Rect& uv);
     // A text item; rect in pixels, fontSize in pixels.
     void Text(const DrawList::ScreenItem& item);
     void SetClip(bool on, Rect clip) {
