@@ -25,10 +25,6 @@ GameObject* EventSystem::currentSelectedGameObject() const {
     return obj && obj->activeInHierarchy() ? obj : nullptr;
 }
 
-void EventSystem::SetSelectedGameObject(GameObject* obj) {
-    _selected = obj;
-}
-
 void EventSystem::DropGone() {
     if (!currentSelectedGameObject()) _selected = nullptr;
 }

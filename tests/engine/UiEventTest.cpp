@@ -117,11 +117,11 @@ TEST_F(UiEventTest, PressingAControlSelectsItAndPressingAnythingElseClearsTheSel
         const char* selected;
     };
     const Case cases[] = {
-        {"Canvas/Play", "Play"},       {"Canvas/Panel", nullptr},  {"Canvas/Quit", "Quit"},
-        {"Canvas/Play/Label", "Play"},                             // the label is the button's
-        {"1000,1850", nullptr},                                    // nothing there
-        {"Canvas/Quit", "Quit"},       {"Canvas/Locked", nullptr}, // a control that is not interactable is
-                                                                   // not selected
+        {"Canvas/Play", "Play"}, {"Canvas/Panel", nullptr},
+        {"Canvas/Quit", "Quit"}, {"Canvas/Play/Label", "Play"}, // the label is the button's
+        {"1000,1850", nullptr},                                 // nothing there
+        {"Canvas/Quit", "Quit"}, {"Canvas/Locked", nullptr},    // a control that is not interactable is
+                                                                // not selected
     };
     for (const Case& c : cases) {
         const std::string tap = c.tap;
@@ -306,14 +306,20 @@ TEST_F(UiEventTest, AClickRunsTheSceneBoundCallsThenTheListenersAndABadBindingIs
                   "Canvas/Bad: Button.onClick: \"Bump\" is not a \"Type.Method\"",
               }));
 
-    Get<Button>("Canvas/Good")->onClick.AddListener([] { Journal().push_back("listener"); });
+    Button* good = Get<Button>("Canvas/Good");
+    good->onClick.AddListener([] { Journal().push_back("listener"); });
+    good->onClick.AddListener([good] { good->onClick.RemoveAllListeners(); });
+    good->onClick.AddListener([] { Journal().push_back("after the removal"); });
     Take();
     Tap("Canvas/Good");
     EXPECT_EQ(Take(), (std::vector<std::string>{"Bump", "Ping", "listener"}));
+    Tap("Canvas/Good");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Bump", "Ping"}))
+        << "the bound calls stay, the listeners went";
     Tap("Canvas/Bad");
     EXPECT_EQ(Take(), (std::vector<std::string>{"Bump"}))
         << "the good binding of a button with bad ones still runs";
-    Get<Button>("Canvas/Good")->interactable = false;
+    good->interactable = false;
     Tap("Canvas/Good");
     EXPECT_TRUE(Take().empty()) << "a button that is not interactable does nothing";
 }

@@ -193,8 +193,8 @@ TEST_F(UiLayoutTest, APressFindsTheTopmostRaycastTargetUnderIt) {
         const char* hit;
     };
     const Case cases[] = {
-        {{150, 150}, "Badge"},  {{350, 350}, "Under"}, {{650, 650}, "Over"},
-        {{760, 760}, "Over"},                          // the plain label passes the press to what is under it
+        {{150, 150}, "Badge"},  {{350, 350}, "Under"},
+        {{650, 650}, "Over"},   {{760, 760}, "Over"},  // the plain label passes the press to what is under it
         {{450, 450}, "Link"},                          // a text that asks to be a target is one
         {{1000, 1000}, "Back"},                        // glass is no target and hidden is not there
         {{500, 1550}, "Row"},   {{500, 1700}, "Back"}, // the row goes on above the viewport, where it cannot

@@ -40,7 +40,6 @@ public:
     static EventSystem* current();
 
     GameObject* currentSelectedGameObject() const;
-    void SetSelectedGameObject(GameObject* obj);
 
     ~EventSystem() override;
     void OnEnable() override;

@@ -11,7 +11,7 @@
 // parent's, at frame step 3 and again when the frame is drawn; the local scale
 // (x and y) scales the rectangle and everything below it about the pivot, and
 // the rotation is not used. A child with a plain Transform passes its parent's
-// rectangle on. screenRect and canvasRect are what the last layout computed;
+// rectangle on. screenRect is what the last layout computed;
 // an object that was not laid out (inactive, or under no canvas) keeps its
 // last ones. A rectangle whose inputs did not change since the last layout is
 // not computed again.
@@ -40,8 +40,6 @@ public:
 
     // Pixels of the screen, origin bottom left.
     Rect screenRect() const { return _screenRect; }
-    // Reference pixels of its canvas, from the canvas's lower left corner.
-    Rect canvasRect() const { return _canvasRect; }
 
 private:
     friend class Graphic;
@@ -68,7 +66,7 @@ private:
     Inputs _inputs;
     bool _laidOut = false;
     Frame _frame;
-    Rect _canvasRect;
+    Rect _canvasRect; // reference pixels of its canvas, from the canvas's lower left corner
     Rect _screenRect;
     float _canvasScale = 1.f;
     uint32_t _pass = 0;          // the layout that last placed it

@@ -14,7 +14,6 @@ public:
     void AddListener(std::function<void()> listener);
     void RemoveAllListeners();
     void Invoke();
-    int listenerCount() const { return static_cast<int>(_listeners.size()); }
 
 private:
     std::vector<std::function<void()>> _listeners;
