@@ -1,7 +1,7 @@
 #include "engine/Image.h"
 
 #include "engine/Sprite.h"
-#include "engine/internal/UiWorld.h"
+#include "engine/internal/ScreenBuilder.h"
 
 namespace zg {
 

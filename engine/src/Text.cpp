@@ -1,6 +1,6 @@
 #include "engine/Text.h"
 
-#include "engine/internal/UiWorld.h"
+#include "engine/internal/ScreenBuilder.h"
 
 #include <cmath>
 

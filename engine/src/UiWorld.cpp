@@ -25,10 +25,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-bool Overlaps(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 // RectTransform is final: its exact type is all there is to test.
 RectTransform* AsRect(const Transform& t) {
     return typeid(t) == typeid(RectTransform) ? static_cast<RectTransform*>(const_cast<Transform*>(&t))
@@ -51,45 +47,6 @@ template <class T> void Erase(std::vector<T*>& list, T* item) {
 }
 
 } // namespace
-
-namespace detail {
-
-namespace {
-// floor(v + 1/2) without a call into the maths library: the UI snaps hundreds of edges a frame.
-float Round(float v) {
-    const float t = v + 0.5f;
-    int32_t i = static_cast<int32_t>(t);
-    if (static_cast<float>(i) > t) --i;
-    return static_cast<float>(i);
-}
-} // namespace
-
-Rect ScreenBuilder::Snap(const Rect& pixels) {
-    const float x0 = Round(pixels.x), y0 = Round(pixels.y);
-    return Rect{x0, y0, Round(pixels.x + pixels.width) - x0, Round(pixels.y + pixels.height) - y0};
-}
-
-void ScreenBuilder::Quad(const Rect& pixels, Color color, const Sprite* sprite, const Rect& uv) {
-    if (!_items || color.a <= 0.f || pixels.width <= 0 || pixels.height <= 0) return;
-    if (_clipped && !Overlaps(pixels, _clip)) return;
-    // Built here and copied in: emplace_back would zero the whole item first.
-    DrawList::ScreenItem item;
-    item.rect = pixels;
-    if (_clipped) item.clip = _clip;
-    item.color = color;
-    item.sprite = sprite;
-    item.uv = uv;
-    _items->push_back(item);
-}
-
-void ScreenBuilder::Text(const DrawList::ScreenItem& item) {
-    if (!_items || item.color.a <= 0.f || item.text.empty()) return;
-    if (_clipped && !Overlaps(item.rect, _clip)) return;
-    _items->push_back(item);
-    if (_clipped) _items->back().clip = _clip;
-}
-
-} // namespace detail
 
 UiWorld* UiWorld::Current() {
     Engine* engine = Engine::Current();

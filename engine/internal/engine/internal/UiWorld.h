@@ -12,6 +12,7 @@
 
 #include "engine/internal/DrawList.h"
 #include "engine/internal/InputQueue.h"
+#include "engine/internal/ScreenBuilder.h"
 
 #include "engine/Math.h"
 #include "engine/RectTransform.h"
@@ -27,34 +28,6 @@ class EventSystem;
 class GameObject;
 class ScrollRect;
 class Transform;
-
-namespace detail {
-
-// Where graphics put their screen items: clipped to the viewport they are in,
-// and skipped when nothing of them would show.
-class ScreenBuilder {
-public:
-    explicit ScreenBuilder(std::vector<DrawList::ScreenItem>* items) : _items(items) {}
-    bool drawing() const { return _items != nullptr; }
-    // Whole pixels, edge by edge (floor of x + 1/2), so that neighbouring
-    // parts of a sliced image meet without a seam or an overlap.
-    static Rect Snap(const Rect& pixels);
-    // pixels: snapped already.
-    void Quad(const Rect& pixels, Color color, const Sprite* sprite, const Rect& uv);
-    // A text item; rect in pixels, fontSize in pixels.
-    void Text(const DrawList::ScreenItem& item);
-    void SetClip(bool on, Rect clip) {
-        _clipped = on;
-        _clip = clip;
-    }
-
-private:
-    std::vector<DrawList::ScreenItem>* _items;
-    bool _clipped = false;
-    Rect _clip;
-};
-
-} // namespace detail
 
 class UiWorld {
 public:
