@@ -7,6 +7,7 @@
 #include "engine/Prefab.h"
 #include "engine/Sprite.h"
 
+#include "JsonValues.h"
 #include "SceneLoader.h"
 
 #include <algorithm>
@@ -89,6 +90,41 @@ Vector2 PngSize(const std::string& path) {
     return {word(16), word(20)};
 }
 
+// The optional settings beside a sprite's picture: its border for sliced drawing.
+bool ReadSpriteSettings(const std::string& path, Sprite& sprite, std::string& error) {
+    if (!std::filesystem::exists(path)) return true;
+    std::ifstream in(path, std::ios::binary);
+    const Json j = Json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = path + ": not a JSON object";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "border") {
+            error = path + ": unknown key \"" + it.key() + "\"";
+            return false;
+        }
+    if (!j.contains("border")) return true;
+    float b[4] = {};
+    std::string what;
+    if (!detail::JsonValues::ReadFloats(j["border"], b, 4, 4, "[left, bottom, right, top] in pixels", what)) {
+        error = path + ": border: " + what;
+        return false;
+    }
+    for (float v : b)
+        if (v < 0) {
+            error = path + ": border: pixels cannot be negative";
+            return false;
+        }
+    const Vector2 size = sprite.pixelSize;
+    if (size.x > 0 && (b[0] + b[2] > size.x || b[1] + b[3] > size.y)) {
+        error = path + ": border: wider than the picture";
+        return false;
+    }
+    sprite.border = glm::vec4(b[0], b[1], b[2], b[3]);
+    return true;
+}
+
 } // namespace
 
 const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& error) {
@@ -123,11 +159,16 @@ const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& 
     case AssetKind::Sprite: {
         auto sprite = std::make_unique<Sprite>();
         sprite->pixelSize = PngSize(path);
+        if (!ReadSpriteSettings(PathOf(info.folder, name, ".json"), *sprite, error)) return nullptr;
         asset = std::move(sprite);
         break;
     }
-    case AssetKind::AudioClip: asset = std::make_unique<AudioClip>(); break;
-    case AssetKind::Shader: asset = std::make_unique<Shader>(); break;
+    case AssetKind::AudioClip:
+        asset = std::make_unique<AudioClip>();
+        break;
+    case AssetKind::Shader:
+        asset = std::make_unique<Shader>();
+        break;
     }
     asset->_name = name;
     asset->_path = path;

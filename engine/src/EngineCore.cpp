@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/internal/UiWorld.h"
 
 #include "PhysicsWorld.h"
 #include "RenderWorld.h"
@@ -20,7 +21,8 @@ namespace zg::detail {
 
 EngineCore::EngineCore(const EngineConfig& config)
     : _assets(std::make_unique<Assets>(config.assetsDir)), _active(std::make_unique<Scene>("")),
-      _persistent(std::make_unique<Scene>("DontDestroyOnLoad")), _renderers(std::make_unique<RenderWorld>()) {
+      _persistent(std::make_unique<Scene>("DontDestroyOnLoad")), _renderers(std::make_unique<RenderWorld>()),
+      _ui(std::make_unique<UiWorld>()) {
     Time::_time = Time::_fixedTime = 0;
     Time::_delta = 0;
     Time::_frameCount = 0;
@@ -313,9 +315,11 @@ void EngineCore::Tick(float realDelta) {
     }
 
     _input.BeginFrame();
-
     realDelta = std::max(0.f, realDelta);
     const float clamped = std::min(realDelta, Time::maximumDeltaTime);
+    // The UI moves on real time: it works while the game is paused.
+    _ui->Step(_input.frameEvents(), clamped);
+
     Time::_delta = clamped * std::max(0.f, Time::timeScale);
     Time::_time += Time::_delta;
 
@@ -336,6 +340,7 @@ void EngineCore::Tick(float realDelta) {
 
     if (_hooks.draw) {
         _renderers->Build(_drawList, _hooks.supportsImageEffects);
+        _ui->Draw(_drawList.screen);
         _hooks.draw(_drawList);
     }
 
