@@ -56,6 +56,8 @@ public:
     Scene& persistentScene() { return *_persistent; }
     Assets& assets() { return *_assets; }
     bool LoadSceneNow(const std::string& name, std::string& error);
+    // The same with text standing for the scene's file (fuzzing, tools).
+    bool LoadSceneText(const std::string& name, const std::string& text, std::string& error);
     void RequestSceneLoad(const std::string& name) { _pendingScene = name; }
     void NewScene(const std::string& name);
     const std::string& lastLoadError() const { return _lastLoadError; }
@@ -92,6 +94,8 @@ public:
     void Shutdown();
 
 private:
+    // text null: the scene's file.
+    bool LoadSceneText(const std::string& name, const std::string* text, std::string& error);
     struct DelayedDestroy {
         double due;
         uint64_t order;
@@ -135,6 +139,9 @@ private:
 
     std::string _pendingScene;
     std::string _lastLoadError;
+    // Why the project settings could not be read: every scene load reports it,
+    // since a scene read against the defaults would fail for the wrong reason.
+    std::string _projectError;
     int64_t _fixedSteps = 0;
 
     BackendHooks _hooks;
