@@ -60,10 +60,6 @@ bool EngineCore::LoadSceneNow(const std::string& name, std::string& error) {
     return LoadSceneText(name, nullptr, error);
 }
 
-bool EngineCore::LoadSceneText(const std::string& name, const std::string& text, std::string& error) {
-    return LoadSceneText(name, &text, error);
-}
-
 bool EngineCore::LoadSceneText(const std::string& name, const std::string* text, std::string& error) {
     if (!_projectError.empty()) {
         error = _projectError;

@@ -45,7 +45,7 @@ private:
 // of the same length (so every other place stays where it was): where that
 // string ends, and its sign.
 struct Overflow {
-    size_t end;
+    size_t start, end;
     bool negative;
 };
 
@@ -74,7 +74,7 @@ std::vector<Overflow> MarkOverflows(std::string& text) {
         double d = std::strtod(literal.c_str(), nullptr);
         if (std::isinf(d) && end - i >= 2) {
             text.replace(i, end - i, "\"" + std::string(end - i - 2, ' ') + "\"");
-            marks.push_back(Overflow{end, d < 0});
+            marks.push_back(Overflow{i, end, d < 0});
         }
         i = end - 1;
     }
@@ -128,7 +128,9 @@ public:
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool key(string_t& k) {
-        if (AtMark()) return Stop("syntax error at " + Here() + ": expected a key string, got a number");
+        if (AtMark())
+            return Stop("syntax error at " + Here(_marks[_nextMark].start) +
+                        ": expected a key string, got a number");
         if (_keyEnds) {
             _pointer.resize(_frames.back().pointerLength);
             _pointer += JsonText::Step(k);
@@ -137,7 +139,7 @@ public:
         _member = &(*_frames.back().value)[k];
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t read, const std::string&, const nlohmann::detail::exception& e) {
         if (e.id == 406) {
             _overflow = true;
             return false;
@@ -147,7 +149,9 @@ public:
         size_t at = what.find("column ");
         at = at == std::string::npos ? std::string::npos : what.find(": ", at);
         std::string detail = at == std::string::npos ? what : what.substr(at + 2);
-        return Stop("syntax error at " + Here() + ": " + JsonValues::Echo(detail, 160));
+        // At the last character the parser read.
+        return Stop("syntax error at " + Here(read > 0 ? read - 1 : 0) + ": " +
+                    JsonValues::Echo(detail, 160));
     }
 
     bool overflow() const { return _overflow; }
@@ -161,7 +165,7 @@ private:
     };
 
     size_t Offset() const { return static_cast<size_t>(*_cursor - _begin); }
-    std::string Here() const { return LineColumn(std::string_view(_begin, Offset()), Offset()); }
+    std::string Here(size_t offset) const { return LineColumn(std::string_view(_begin, offset), offset); }
     bool AtMark() const { return _nextMark < _marks.size() && _marks[_nextMark].end == Offset(); }
 
     bool Stop(std::string message) {
@@ -189,7 +193,7 @@ private:
 
     bool Open(Json empty) {
         if (_frames.size() >= JsonText::MaxDepth)
-            return Stop(Here() + ": arrays and objects nest deeper than " +
+            return Stop(Here(Offset() - 1) + ": arrays and objects nest deeper than " +
                         std::to_string(JsonText::MaxDepth) + " levels");
         Json* slot = Slot();
         *slot = std::move(empty);

@@ -26,7 +26,7 @@ template <class T> void RenderWorld::List<T>::Add(T& r) {
     items.push_back(&r);
 }
 
-template <class T> void RenderWorld::List<T>::Remove(T& r) {
+template <class T> void RenderWorld::List<T>::Remove(Drawable<T>& r) {
     if (r._renderSlot < 0) return;
     const size_t slot = static_cast<size_t>(r._renderSlot);
     if (ordered) {
@@ -61,13 +61,13 @@ namespace detail {
 template <class T> void JoinDrawList(T& drawable) {
     RenderWorld::Current()->Add(drawable);
 }
-template <class T> void LeaveDrawList(T& drawable) {
+template <class T> void LeaveDrawList(Drawable<T>& drawable) {
     // A renderer freed with its engine finds no world to leave.
     if (RenderWorld* w = RenderWorld::Current()) w->Remove(drawable);
 }
 #define ZG_DRAWABLE(T)                                                                                       \
     template void JoinDrawList<T>(T&);                                                                       \
-    template void LeaveDrawList<T>(T&);
+    template void LeaveDrawList<T>(Drawable<T>&);
 ZG_DRAWABLE(Camera)
 ZG_DRAWABLE(Light)
 ZG_DRAWABLE(MeshRenderer)

@@ -25,7 +25,7 @@ public:
     // The engine's, or null once it is gone (a renderer freed at teardown).
     static RenderWorld* Current();
     template <class T> void Add(T& r) { ListOf<T>().Add(r); }
-    template <class T> void Remove(T& r) { ListOf<T>().Remove(r); }
+    template <class T> void Remove(Drawable<T>& r) { ListOf<T>().Remove(r); }
 
     // The first enabled camera tagged "MainCamera", the active scene's first.
     Camera* MainCamera() const;
@@ -38,7 +38,7 @@ private:
         std::vector<T*> items;
         bool ordered = false;
         void Add(T& r);
-        void Remove(T& r);
+        void Remove(Drawable<T>& r);
     };
     template <class T> List<T>& ListOf();
 

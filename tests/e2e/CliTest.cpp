@@ -181,8 +181,7 @@ TEST_F(CliTest, AssetFaultsGiveOneLineNamingThePathAndExitTwo) {
         if (c.file && c.text.empty()) {
             std::filesystem::remove(std::filesystem::path(assets.Dir()) / c.file);
             std::filesystem::create_directories(std::filesystem::path(assets.Dir()) / c.file);
-        }
-        else if (c.file)
+        } else if (c.file)
             assets.Write(c.file, c.text);
         std::string args = Replace(c.args, "{LONG}", std::string(300, 's'));
         Result r = Zguard("--headless --seconds 1 --assets '" + assets.Dir() + "'" + args + Dir());
@@ -192,6 +191,14 @@ TEST_F(CliTest, AssetFaultsGiveOneLineNamingThePathAndExitTwo) {
     Result none = Zguard("--headless --assets '" + Path("nowhere") + "'" + Dir());
     EXPECT_EQ(none.code, 2);
     EXPECT_EQ(none.output, "zguard: assets folder " + Path("nowhere") + " has no project.json\n");
+}
+
+TEST_F(CliTest, AScreenshotFromTheBinaryIsWrittenAndExitsZero) {
+    // With no display SDL draws offscreen; a sanitizer build must not fail on the GL driver's memory.
+    Result r = Zguard("--screenshot '" + Path("home.png") + "' --seconds 0.1 --window 64x64" + Dir(),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_GT(std::filesystem::file_size(Path("home.png")), 0u);
 }
 
 TEST_F(CliTest, AGameStartsFreshOverACorruptStoreAndKeepsTheOldFile) {

@@ -18,7 +18,9 @@
 #include <numeric>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace zg {
@@ -57,6 +59,24 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     if (!ok) error = "cannot write " + path + ": " + std::strerror(err);
     return ok;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer finds what a library still holds only while the library is
+// loaded: Mesa's driver, unloaded with the GL context, would have what it keeps
+// for the life of the process reported as leaks at exit, from frames it can no
+// longer name. In sanitizer builds every library loaded by now stays loaded.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepLoadedLibraries() {}
+#endif
 
 } // namespace
 
@@ -119,6 +139,7 @@ bool SdlBackend::Start(std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    KeepLoadedLibraries();
     _renderer = std::make_unique<gl::GlRenderer>();
     if (!_renderer->ok()) {
         error = _renderer->error();

@@ -12,17 +12,19 @@
 namespace zg {
 
 class RenderWorld;
+template <class T> class Drawable;
 
 namespace detail {
 template <class T> void JoinDrawList(T& drawable);
-template <class T> void LeaveDrawList(T& drawable);
+// By the base: a renderer also leaves from this destructor, when its own part is gone.
+template <class T> void LeaveDrawList(Drawable<T>& drawable);
 } // namespace detail
 
 template <class T> class Drawable : public MonoBehaviour {
 public:
-    ~Drawable() override { detail::LeaveDrawList(static_cast<T&>(*this)); }
+    ~Drawable() override { detail::LeaveDrawList<T>(*this); }
     void OnEnable() override { detail::JoinDrawList(static_cast<T&>(*this)); }
-    void OnDisable() override { detail::LeaveDrawList(static_cast<T&>(*this)); }
+    void OnDisable() override { detail::LeaveDrawList<T>(*this); }
 
 private:
     friend class RenderWorld;

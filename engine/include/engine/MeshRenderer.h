@@ -25,7 +25,6 @@ public:
 private:
     friend class RenderWorld;
     std::unique_ptr<Material> _own;
-    int32_t _renderSlot = -1;
 };
 
 } // namespace zg

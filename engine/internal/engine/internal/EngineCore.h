@@ -56,8 +56,6 @@ public:
     Scene& persistentScene() { return *_persistent; }
     Assets& assets() { return *_assets; }
     bool LoadSceneNow(const std::string& name, std::string& error);
-    // The same with text standing for the scene's file (fuzzing, tools).
-    bool LoadSceneText(const std::string& name, const std::string& text, std::string& error);
     void RequestSceneLoad(const std::string& name) { _pendingScene = name; }
     void NewScene(const std::string& name);
     const std::string& lastLoadError() const { return _lastLoadError; }
@@ -94,6 +92,7 @@ public:
     void Shutdown();
 
 private:
+    friend class TextLoader;
     // text null: the scene's file.
     bool LoadSceneText(const std::string& name, const std::string* text, std::string& error);
     struct DelayedDestroy {
