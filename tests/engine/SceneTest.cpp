@@ -10,6 +10,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zg;
 using namespace zg::test;
 
@@ -349,6 +352,15 @@ TEST_F(SceneTest, FileSystemFaultsAreOneLineNamingThePath) {
     std::string error;
     EXPECT_FALSE(engine->LoadSceneNow(Repeat("s", 300), error));
     EXPECT_NE(error.find("a part of its name is longer than 255 bytes"), std::string::npos) << error;
+    // Permission bits do not stop root.
+    if (geteuid() == 0) return;
+    const std::string scenes = assets.Dir() + "/scenes";
+    chmod(scenes.c_str(), 0);
+    EXPECT_FALSE(engine->LoadSceneNow("Main", error));
+    chmod(scenes.c_str(), 0755);
+    EXPECT_NE(error.find(scenes + "/Main.json: no permission to read it, or to enter a folder on its way"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(SceneTest, ABrokenProjectFileIsWhatEverySceneLoadReports) {
