@@ -32,8 +32,8 @@ EngineCore::EngineCore(const EngineConfig& config)
     Time::fixedDeltaTime = 0.02f;
     _input.Reset();
     Random::InitState(config.seed);
-    std::string error;
-    if (!Project::Current().Load(config.assetsDir, error)) Debug::LogWarning("{0}", error);
+    // Reported by the scene loads that would otherwise fail for the wrong reason.
+    Project::Current().Load(config.assetsDir, _projectError);
     // After the project: the world reads the layer collision matrix once.
     _physics = std::make_unique<PhysicsWorld>();
 }
@@ -59,7 +59,16 @@ void EngineCore::NewScene(const std::string& name) {
 }
 
 bool EngineCore::LoadSceneNow(const std::string& name, std::string& error) {
-    std::unique_ptr<SceneDesc> desc = SceneLoader::ReadScene(*_assets, name, error);
+    return LoadSceneText(name, nullptr, error);
+}
+
+bool EngineCore::LoadSceneText(const std::string& name, const std::string* text, std::string& error) {
+    if (!_projectError.empty()) {
+        error = _projectError;
+        return false;
+    }
+    std::unique_ptr<SceneDesc> desc = text ? SceneLoader::ReadSceneText(*_assets, name, *text, error)
+                                           : SceneLoader::ReadScene(*_assets, name, error);
     if (!desc) return false;
     UnloadScene(*_active);
     _active = std::make_unique<Scene>(name);

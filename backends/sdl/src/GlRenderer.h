@@ -167,7 +167,9 @@ private:
     struct TextKeyLess {
         using is_transparent = void;
         template <class A, class B> bool operator()(const A& a, const B& b) const {
-            return std::tie(a.size, a.wrap, a.text) < std::tie(b.size, b.wrap, b.text);
+            // As views: clang cannot compare a tuple holding a string with one holding a view.
+            return std::make_tuple(a.size, a.wrap, std::string_view(a.text)) <
+                   std::make_tuple(b.size, b.wrap, std::string_view(b.text));
         }
     };
     std::map<TextKey, Texture, TextKeyLess> _texts;

@@ -95,6 +95,9 @@ public:
     void Shutdown();
 
 private:
+    friend class TextLoader;
+    // text null: the scene's file.
+    bool LoadSceneText(const std::string& name, const std::string* text, std::string& error);
     struct DelayedDestroy {
         double due;
         uint64_t order;
@@ -139,6 +142,9 @@ private:
 
     std::string _pendingScene;
     std::string _lastLoadError;
+    // Why the project settings could not be read: every scene load reports it,
+    // since a scene read against the defaults would fail for the wrong reason.
+    std::string _projectError;
     int64_t _fixedSteps = 0;
 
     BackendHooks _hooks;
