@@ -99,7 +99,7 @@ bool Language::FindLanguage(std::string_view key, bool allMatch, std::vector<std
         languageList = entry.translations;
         if (allMatch) {
             begin = end = -1;
-            if (key == entry.english) return true;
+            if (StringExtensions::Equals(key, entry.english, kMatch)) return true;
             continue;
         }
         if (Compare(key, entry.english, begin, end)) return true;

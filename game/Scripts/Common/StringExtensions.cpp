@@ -22,6 +22,10 @@ bool StringExtensions::Contains(std::string_view str, std::optional<std::string_
     return IndexOf(str, *substring, comp) >= 0;
 }
 
+bool StringExtensions::Equals(std::string_view a, std::string_view b, StringComparison comp) {
+    return a.size() == b.size() && IndexOf(a, b, comp) == 0;
+}
+
 int32_t StringExtensions::IndexOf(std::string_view str, std::string_view substring, StringComparison comp) {
     if (!Known(comp)) return -1;
     if (comp == StringComparison::Ordinal) {

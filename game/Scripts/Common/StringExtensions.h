@@ -21,6 +21,8 @@ public:
     // whether substring occurs in str under comp (an empty one always does).
     static bool Contains(std::string_view str, std::optional<std::string_view> substring,
                          StringComparison comp);
+    // Whether the two are the same text under comp (false for an unknown comp).
+    static bool Equals(std::string_view a, std::string_view b, StringComparison comp);
     // The byte offset of the first occurrence, or -1 (also for an unknown comp).
     static int32_t IndexOf(std::string_view str, std::string_view substring, StringComparison comp);
 };
