@@ -66,6 +66,8 @@ bool Root() {
 const char* const kBothCommands[] = {"--headless --seconds 1", "prefs list"};
 
 TEST_F(CliTest, HeadlessRunSimulatesTheAskedSecondsAndWritesItsLogInTheDataDir) {
+    // Past the first start's privacy notice, which pauses the game until it is answered.
+    ASSERT_EQ(Zguard("prefs set PrivacyPolicy 1" + Dir()).code, 0);
     Result r = Zguard("--headless --seconds 5 --seed 7" + Dir());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("GameGuard: 300 frames, 5.0 s game time"), std::string::npos) << r.output;
@@ -77,8 +79,8 @@ TEST_F(CliTest, TheSameSeedGivesTheSameRun) {
     auto run = [](uint32_t seed) {
         TempDir dir;
         std::string d = " --data-dir '" + dir.Path() + "'";
-        for (int i = 0; i < 6; ++i)
-            Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
+        for (int i = 0; i < 6; ++i) Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
+        Zguard("prefs set PrivacyPolicy 1" + d);
         Result r = Zguard("--headless --seconds 30 --seed " + std::to_string(seed) + d);
         // The wall time is the one part of the summary that may differ.
         std::string summary = std::regex_replace(r.output, std::regex(" in [0-9.]+ s,"), "");
@@ -299,6 +301,9 @@ TEST_F(CliTest, OnAReadOnlyStoreTheGamePlaysWithoutSavingAndPrefsSetFails) {
     EXPECT_EQ(Zguard("prefs set Level 10" + Dir()).code, 0);
     for (int i = 0; i < 6; ++i)
         Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + Dir());
+    // Set before the store goes read-only: a notice that cannot be stored would pause every run.
+    Zguard("prefs set PrivacyPolicy 1" + Dir());
+    Zguard("prefs set language 10" + Dir());
     chmod(Path("prefs.sqlite3").c_str(), 0444);
 
     Result game = Zguard("--headless --seconds 30 --seed 3" + Dir());
