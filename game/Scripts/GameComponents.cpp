@@ -91,7 +91,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
     // CallbackTime keeps its default (NaN, every frame) until scene files can write one.
-    r.Add<PointerDownTime>("PointerDownTime").Field("DelayTime", &PointerDownTime::DelayTime);
+    r.Add<PointerDownTime>("PointerDownTime")
+        .Field("DelayTime", &PointerDownTime::DelayTime)
+        .Field("CallbackTime", &PointerDownTime::CallbackTime, FieldFlags::AllowNaN);
     r.Add<Language>("Language")
         .Field("AllMatch", &Language::AllMatch)
         .Method("ChangeLanguage", &Language::ChangeLanguage);
