@@ -90,7 +90,6 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("EndState", &GameUI::EndState)
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
-    // CallbackTime keeps its default (NaN, every frame) until scene files can write one.
     r.Add<PointerDownTime>("PointerDownTime")
         .Field("DelayTime", &PointerDownTime::DelayTime)
         .Field("CallbackTime", &PointerDownTime::CallbackTime, FieldFlags::AllowNaN);
