@@ -1,5 +1,6 @@
 #include "Scripts/Game/UI/GameUI.h"
 
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 
 #include <algorithm>
@@ -29,6 +30,18 @@ constexpr std::array<Magnitude, 6> kMagnitudes{{
 } // namespace
 
 bool GameUI::UpdateCoin = true;
+
+void GameUI::Awake() {
+    Inst = this;
+}
+
+void GameUI::Init() {}
+
+void GameUI::Gameover(bool win) {
+    if (EndState != -1) return;
+    Debug::Log("Gameover {0}", win);
+    EndState = win ? 1 : 0;
+}
 
 int32_t GameUI::GetCoin() {
     return PlayerPrefs::GetInt(GetCoinStr(), 0);
