@@ -36,7 +36,9 @@ void MissionPrefabList::GetRoads(Transform* parent, int32_t level, int32_t count
         // outside the designs.
         int64_t a = (static_cast<int64_t>(level) + i) % count;
         if (a < 0) a += count;
-        s += "-" + std::to_string(a);
+        // Two appends: GCC 12 at -O3 misreads "-" + std::to_string(a) as an overlapping copy.
+        s += '-';
+        s += std::to_string(a);
         GameObject* segment = nullptr;
         if (Roads.empty()) {
             Debug::LogError("CreateRoads: no road designs");
