@@ -121,6 +121,7 @@ TEST_F(MissionGateTest, TheSquadPassesOneGateASecondWhateverTouchesItMeanwhile) 
     Transform* row = &GameObject::Create("Doors")->transform();
     GameObject* left = NewGate(Operator::Add, 2, Vector3(-2, 0, 5), row);
     GameObject* right = NewGate(Operator::Add, 5, Vector3(2, 0, 5), row);
+    const Ref<GameObject> rightStays = right;
     GameObject* next = NewGate(Operator::Add, 10, Vector3(0, 0, 8));
     GameObject* later = NewGate(Operator::Add, 1, Vector3(0, 0, 12));
     backend->Step();
@@ -138,7 +139,7 @@ TEST_F(MissionGateTest, TheSquadPassesOneGateASecondWhateverTouchesItMeanwhile) 
     RunUntil(passed + 0.5);
     SoldierAt(1)->CollideHandler(right->transform());
     backend->Step();
-    ASSERT_TRUE(Ref<GameObject>(right));
+    ASSERT_TRUE(rightStays);
     EXPECT_FALSE(right->GetComponent<BoxCollider>()->enabled());
     EXPECT_EQ(right->GetComponent<Door>()->sptObj.size(), 2u);
     // The next row, under a second after the pass: closed too.

@@ -50,13 +50,14 @@ TEST_F(MissionHordeTest,
     GameObject* zombie = Instantiate(PrefabNamed("walker"), Vector3(-0.2f, 0, 6), Math::Identity);
     zombie->transform().SetParent(MissionZombieCreate::Inst->GetZombies());
     MissionZombieAI* ai = zombie->AddComponent<MissionZombieAI>();
+    const Ref<GameObject> zombieStays = zombie;
     backend->Step(2);
     EXPECT_EQ(ai->Speed, 2.f);
     EXPECT_EQ(ai->Target, Squad().GetChild(1)->position());
     RunUntil(Time::timeAsDouble() + 4.0);
     EXPECT_LT(Squad().childCount(), 3);
     EXPECT_FALSE(Spawns("Dead").empty());
-    EXPECT_TRUE(Ref<GameObject>(zombie)) << "touching soldiers does not harm a zombie";
+    EXPECT_TRUE(zombieStays) << "touching soldiers does not harm a zombie";
 }
 
 } // namespace

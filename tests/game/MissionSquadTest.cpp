@@ -24,6 +24,19 @@ protected:
     }
 };
 
+// The disc as the formation lays it out, walked afresh for each size.
+std::vector<Vector3> Disc(int32_t n) {
+    int32_t r = 0;
+    while (r * r < n)
+        ++r;
+    std::vector<Vector3> points;
+    for (int32_t i = -r; i <= r; ++i)
+        for (int32_t j = -r; j <= r; ++j)
+            if (i * i + j * j <= r * r)
+                points.emplace_back(0.1f * static_cast<float>(j), 0.f, 0.1f * static_cast<float>(i));
+    return points;
+}
+
 struct StartCase {
     int32_t maxCount;
     std::vector<int> unlocked;
@@ -140,18 +153,6 @@ TEST_F(MissionSquadTest, TheSquadFollowsThePointerSidewaysAndKeepsItsPlaceWhenLi
 }
 
 TEST_F(MissionSquadTest, TheFormationIsTheDiscOfTheSquadsSizeFromTheBackRowInTheSameOrderAtAnySize) {
-    // The disc as the formation lays it out, walked afresh for each size.
-    auto disc = [](int32_t n) {
-        int32_t r = 0;
-        while (r * r < n)
-            ++r;
-        std::vector<Vector3> points;
-        for (int32_t i = -r; i <= r; ++i)
-            for (int32_t j = -r; j <= r; ++j)
-                if (i * i + j * j <= r * r)
-                    points.emplace_back(0.1f * static_cast<float>(j), 0.f, 0.1f * static_cast<float>(i));
-        return points;
-    };
     struct Known {
         int32_t size, index;
         Vector3 at;
@@ -170,7 +171,7 @@ TEST_F(MissionSquadTest, TheFormationIsTheDiscOfTheSquadsSizeFromTheBackRowInThe
     // Sizes taken in an order that leaves and revisits radii.
     for (int32_t size : {1, 4, 5, 16, 17, 10000, 4, 17}) {
         SCOPED_TRACE(testing::Message() << "size " << size);
-        const std::vector<Vector3> points = disc(size);
+        const std::vector<Vector3> points = Disc(size);
         ASSERT_GT(points.size(), static_cast<size_t>(size));
         for (int32_t i = 0; i < size; ++i)
             ASSERT_EQ(MissionSoldierAI::GetCirclePoint(size, i), points[static_cast<size_t>(i)])

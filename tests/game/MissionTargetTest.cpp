@@ -111,12 +111,13 @@ TEST_F(MissionTargetTest, BulletsCountDownTheLabelAndTheLastOneFreesASoldierThat
 TEST_F(MissionTargetTest, TwoBulletsArrivingInOneStepFreeOneSoldier) {
     Begin(scene);
     MissionPeopleAI* target = Target(1, Vector3(0, 0, 3));
+    const Ref<MissionPeopleAI> targetGoes = target;
     backend->Step();
     target->Hp = 1.f;
     Bullet(Vector3(-0.05f, 1, 1), Vector3(-0.05f, 1, 3));
     Bullet(Vector3(0.05f, 1, 1), Vector3(0.05f, 1, 3));
     RunUntil(Time::timeAsDouble() + 0.5);
-    EXPECT_FALSE(Ref<MissionPeopleAI>(target));
+    EXPECT_FALSE(targetGoes);
     EXPECT_EQ(Strays().size(), 1u);
     EXPECT_EQ(Spawns("bullet").size(), 2u);
 }
