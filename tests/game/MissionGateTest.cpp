@@ -51,6 +51,7 @@ TEST_F(MissionGateTest, AGatePassedChangesTheSquadAsItsOperatorSaysAndRemovesThe
         {Operator::Divide, 2, 2, 0, "AddSoldiers Divide 2 2 2"},
         {Operator::Divide, 1, 5, 2, "AddSoldiers Divide 3 1 5"},
         {Operator::Divide, 0, 4, 4, "AddSoldiers Divide 0 0 4"},
+        {Operator::Divide, -1, 4, 4, "AddSoldiers Divide 0 0 4"}, // below 0 it would divide by zero
     };
     for (const GateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.opt) << " " << c.number << " with " << c.n);
