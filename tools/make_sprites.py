@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the sprites in assets/sprites/ as plain RGBA PNGs: the health bar's,
-and the user interface's panels, buttons, coin and icons.
+the user interface's panels, buttons, coin and icons, and the gates' digits and signs.
 
 The outputs are committed; run this again only to change a sprite. It needs
 nothing beyond Python's standard library. The interface's sprites are white
@@ -216,6 +216,81 @@ def make_icons():
     # A shade for the top and bottom of the screen: opaque at the top row, clear at the bottom.
     write_png(os.path.join(OUT, "UiFade.png"), 4, 64, lambda x, y: grey(1, (1 - y / 63) ** 1.6))
 
+# The gates' glyphs: strokes in a unit box (u right, v down), drawn as thick
+# round-capped lines, white with a dark rim so that they read on any panel.
+GLYPH_W, GLYPH_H = 64, 88
+GLYPH_BOX = (12, 12, 40, 64)  # left, top, width, height of the unit box in pixels
+STROKE, RIM = 6.5, 3.0        # half-width of the white stroke, width of the rim
+
+
+def arc(cu, cv, ru, rv, start, end, steps=40):
+    """Points of an elliptic arc; angles in degrees, counter-clockwise, 0 to the right."""
+    pts = []
+    for i in range(steps + 1):
+        a = math.radians(start + (end - start) * i / steps)
+        pts.append((cu + ru * math.cos(a), cv - rv * math.sin(a)))
+    return pts
+
+
+def bezier(p0, p1, p2, steps=30):
+    return [((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * p1[0] + t * t * p2[0],
+             (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * p1[1] + t * t * p2[1])
+            for t in (i / steps for i in range(steps + 1))]
+
+
+def six():
+    return [bezier((0.88, 0.04), (0.1, 0.0), (0.02, 0.66)) + arc(0.5, 0.68, 0.48, 0.3, 180, -180, 60)]
+
+
+def glyph_strokes():
+    sign_v = lambda pts: [(u, 0.1875 + 0.625 * v) for u, v in pts]  # a square in the middle
+    return {
+        "Digit0": [arc(0.5, 0.5, 0.5, 0.5, 0, 360, 80)],
+        "Digit1": [[(0.22, 0.22), (0.56, 0.0), (0.56, 1.0)], [(0.22, 1.0), (0.9, 1.0)]],
+        "Digit2": [arc(0.5, 0.27, 0.48, 0.27, 165, -35) + [(0.02, 1.0), (1.0, 1.0)]],
+        "Digit3": [arc(0.5, 0.25, 0.44, 0.25, 155, -90), arc(0.5, 0.73, 0.5, 0.27, 90, -155)],
+        "Digit4": [[(0.72, 1.0), (0.72, 0.0), (0.0, 0.7), (1.0, 0.7)]],
+        "Digit5": [[(0.92, 0.0), (0.14, 0.0), (0.1, 0.46)] + arc(0.5, 0.68, 0.5, 0.32, 135, -155)],
+        "Digit6": six(),
+        "Digit7": [[(0.0, 0.0), (1.0, 0.0), (0.34, 1.0)]],
+        "Digit8": [arc(0.5, 0.24, 0.4, 0.24, 0, 360, 60), arc(0.5, 0.72, 0.5, 0.28, 0, 360, 60)],
+        "Digit9": [[(1 - u, 1 - v) for u, v in six()[0]]],
+        "OpAdd": [sign_v([(0.5, 0.0), (0.5, 1.0)]), sign_v([(0.0, 0.5), (1.0, 0.5)])],
+        "OpSubtract": [sign_v([(0.0, 0.5), (1.0, 0.5)])],
+        "OpMultiply": [sign_v([(0.1, 0.1), (0.9, 0.9)]), sign_v([(0.9, 0.1), (0.1, 0.9)])],
+        "OpDivide": [sign_v([(0.0, 0.5), (1.0, 0.5)]), sign_v([(0.5, 0.08)]), sign_v([(0.5, 0.92)])],
+    }
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / length2))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def make_glyphs():
+    left, top, width, height = GLYPH_BOX
+    for name, strokes in glyph_strokes().items():
+        segments = []
+        for stroke in strokes:
+            pts = [(left + u * width, top + v * height) for u, v in stroke]
+            if len(pts) == 1:
+                pts = pts * 2  # a dot
+            segments += [(a[0], a[1], b[0], b[1]) for a, b in zip(pts, pts[1:])]
+
+        def pixel(x, y):
+            px, py = x + 0.5, y + 0.5
+            d = min(segment_distance(px, py, *s) for s in segments)
+            fill = max(0.0, min(1.0, STROKE - d + 0.5))
+            alpha = max(0.0, min(1.0, STROKE + RIM - d + 0.5))
+            if alpha == 0:
+                return (0, 0, 0, 0)
+            rim = (28, 24, 36)
+            k = fill / alpha
+            return tuple(round(255 * k + c * (1 - k)) for c in rim) + (round(255 * alpha),)
+        write_png(os.path.join(OUT, name + ".png"), GLYPH_W, GLYPH_H, pixel)
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)
@@ -230,6 +305,7 @@ def main():
     write_png(os.path.join(OUT, "HpBarBack.png"), 104, 16, back)
     make_interface()
     make_icons()
+    make_glyphs()
 
 
 if __name__ == "__main__":

@@ -30,9 +30,53 @@
 #include "engine/Button.h"
 #include "engine/Reflect.h"
 #include "engine/Text.h"
+#include "Scripts/Game/Mission/Door.h"
+#include "Scripts/Game/Mission/MissionPeopleAI.h"
+#include "Scripts/Game/Mission/MissionPlayerControl.h"
+#include "Scripts/Game/Mission/MissionPrefabList.h"
+#include "Scripts/Game/Mission/MissionRoadCreate.h"
+#include "Scripts/Game/Mission/MissionSoldierAI.h"
+#include "Scripts/Game/Mission/MissionZombieAI.h"
+#include "Scripts/Game/Mission/MissionZombieCreate.h"
+
+#include "engine/Animator.h"
+#include "engine/AudioClip.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Physics.h"
+#include "engine/Reflect.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextMesh.h"
 #include "engine/Transform.h"
 
 namespace zg {
+
+template <> struct EnumNames<Operator> {
+    static std::vector<std::pair<std::string, Operator>> Get() {
+        return {{"Add", Operator::Add},
+                {"Subtract", Operator::Subtract},
+                {"Multiply", Operator::Multiply},
+                {"Divide", Operator::Divide}};
+    }
+};
+
+template <> struct EnumNames<MissionSoldierState> {
+    static std::vector<std::pair<std::string, MissionSoldierState>> Get() {
+        return {{"Create", MissionSoldierState::Create},
+                {"Normal", MissionSoldierState::Normal},
+                {"DefendMove", MissionSoldierState::DefendMove},
+                {"Defend", MissionSoldierState::Defend}};
+    }
+};
+
+template <> struct StructFields<Road> {
+    static const std::vector<FieldInfo>& Get() {
+        static const std::vector<FieldInfo> f = {StructField("People", &Road::People),
+                                                 StructField("Obstacle", &Road::Obstacle)};
+        return f;
+    }
+};
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     ComponentRegistry& r = registry;
@@ -102,6 +146,53 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("PrivacyText", &PrivacyPolicy::PrivacyText)
         .Field("ButtonText", &PrivacyPolicy::ButtonText)
         .Field("Agree", &PrivacyPolicy::Agree);
+    // The level run: road, squad, gates, horde and road targets.
+    r.Add<MissionPrefabList>("MissionPrefabList")
+        .Field("Roads", &MissionPrefabList::Roads)
+        .Field("EndRoad", &MissionPrefabList::EndRoad)
+        .Field("Soldiers", &MissionPrefabList::Soldiers)
+        .Field("FireFx", &MissionPrefabList::FireFx)
+        .Field("ObstacleBoomFx", &MissionPrefabList::ObstacleBoomFx)
+        .Field("SoldierDeadFx", &MissionPrefabList::SoldierDeadFx)
+        .Field("Zombies", &MissionPrefabList::Zombies)
+        .Field("ZombieDeadFx", &MissionPrefabList::ZombieDeadFx);
+    r.Add<MissionRoadCreate>("MissionRoadCreate")
+        .Field("Level", &MissionRoadCreate::Level)
+        .Field("RoadCount", &MissionRoadCreate::RoadCount);
+    r.Add<MissionPlayerControl>("MissionPlayerControl")
+        .Field("GameStart", &MissionPlayerControl::GameStart)
+        .Field("Init", &MissionPlayerControl::Init)
+        .Field("Fire", &MissionPlayerControl::Fire)
+        .Field("Speed", &MissionPlayerControl::Speed)
+        .Field("InitPos", &MissionPlayerControl::InitPos);
+    r.Add<MissionSoldierAI>("MissionSoldierAI")
+        .Inherit<GuardSoliderAI>()
+        .Field("State", &MissionSoldierAI::State)
+        .Field("Target", &MissionSoldierAI::Target)
+        .Field("Target2", &MissionSoldierAI::Target2)
+        .StaticField("DoorTime", &MissionSoldierAI::DoorTime);
+    r.Add<Door>("Door")
+        .Field("isMove", &Door::isMove)
+        .Field("opt", &Door::opt)
+        .Field("varyCount", &Door::varyCount)
+        .Field("doorMat", &Door::doorMat)
+        .Field("curColorMat", &Door::curColorMat)
+        .Field("meshRenderer", &Door::meshRenderer)
+        .Field("instPos", &Door::instPos)
+        .Field("numberSprt", &Door::numberSprt)
+        .Field("numList", &Door::numList)
+        .Field("optList", &Door::optList)
+        .Field("isRight", &Door::isRight)
+        .Field("moveTime", &Door::moveTime)
+        .Method("IsTrigger", &Door::IsTrigger);
+    r.Add<MissionZombieCreate>("MissionZombieCreate")
+        .Field("CreateCount", &MissionZombieCreate::CreateCount)
+        .Field("CreateTime", &MissionZombieCreate::CreateTime);
+    r.Add<MissionZombieAI>("MissionZombieAI").Inherit<GuardZombieAI>();
+    r.Add<MissionPeopleAI>("MissionPeopleAI")
+        .Field("Text", &MissionPeopleAI::Text)
+        .Field("Hp", &MissionPeopleAI::Hp)
+        .Field("Index", &MissionPeopleAI::Index);
 }
 
 void RegisterAllComponents() {

@@ -5,6 +5,7 @@
 #include "Scripts/Game/Battle/HpBarUI.h"
 #include "Scripts/Game/Common/TempPools.h"
 #include "Scripts/Game/Guard/GuardZombieAI.h"
+#include "Scripts/Game/Mission/MissionPeopleAI.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
 #include "engine/PlayerPrefs.h"
@@ -82,6 +83,7 @@ struct ContactCase {
     bool zombieBehaviour;
     bool hit;
     bool explodes;
+    bool targetBehaviour = false;
 };
 
 TEST_F(BulletTest, WhatItTouchedIsDecidedByTheNameOfTheTouchedObject) {
@@ -89,7 +91,7 @@ TEST_F(BulletTest, WhatItTouchedIsDecidedByTheNameOfTheTouchedObject) {
         {"zombie (3)", true, true, true}, {"zombie people", true, true, true},
         {"zombie", false, false, false},  {"Zombie", true, false, false},
         {"people", false, false, false},  {"stone obstacle", false, false, true},
-        {"wall", false, false, false},
+        {"wall", false, false, false},    {"people_cage", false, true, true, true},
     };
     StartEngine();
     for (const ContactCase& c : cases) {
@@ -100,14 +102,20 @@ TEST_F(BulletTest, WhatItTouchedIsDecidedByTheNameOfTheTouchedObject) {
         } else {
             target = GameObject::Create(c.name);
             target->AddComponent<BoxCollider>();
+            if (c.targetBehaviour) target->AddComponent<MissionPeopleAI>();
         }
         backend->Step();
+        // A road target's hit points as its start drew them.
+        if (MissionPeopleAI* people = target->GetComponent<MissionPeopleAI>()) people->Hp = 5.f;
         BulletAI* bullet = Shoot("Shot", Vector3(0, 1, 0), Vector3(0, 1, 10));
         const size_t booms = Spawns("boom").size();
         bullet->OnTriggerEnter(*target->GetComponent<Collider>());
         Transform* bar = target->transform().Find("HpBar");
         if (bar) {
             EXPECT_EQ(bar->gameObject().GetComponent<HpBarUI>()->Value() < 1.f, c.hit);
+        }
+        if (MissionPeopleAI* people = target->GetComponent<MissionPeopleAI>()) {
+            EXPECT_FLOAT_EQ(people->Hp, 5.f - 1.05f);
         }
         EXPECT_EQ(Spawns("boom").size() - booms, c.explodes ? 1u : 0u);
         EXPECT_EQ(bullet->gameObject().activeSelf(), !c.explodes) << "parked exactly when it exploded";

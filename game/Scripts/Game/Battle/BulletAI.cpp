@@ -5,6 +5,7 @@
 #include "Scripts/Game/Common/BattlePool.h"
 #include "Scripts/Game/Common/TempPools.h"
 #include "Scripts/Game/Guard/GuardZombieAI.h"
+#include "Scripts/Game/Mission/MissionPeopleAI.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -36,9 +37,9 @@ void BulletAI::OnTriggerEnter(Collider& other) {
         if (!zombie) return;
         zombie->Hit(*this);
     } else if (name.find("people") != std::string::npos) {
-        // Road targets, the only other thing a bullet hurts, come with the level
-        // scene; until one carries its behaviour the contact is ignored.
-        return;
+        MissionPeopleAI* target = other.GetComponent<MissionPeopleAI>();
+        if (!target) return;
+        target->Hit(*this);
     } else if (name.find("obstacle") == std::string::npos) {
         return;
     }
