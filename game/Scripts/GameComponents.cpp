@@ -1,5 +1,7 @@
 #include "Scripts/GameComponents.h"
 
+#include "Ads/Ad.h"
+#include "Analytics/UMeng.h"
 #include "Effects/BrightnessSaturationAndContrast.h"
 #include "Effects/PostEffectBase.h"
 #include "Effects/sound.h"
@@ -76,6 +78,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("ZombieDeadFx", &GuardPrefabList::ZombieDeadFx);
     r.Add<GuardZombieCreate>("GuardZombieCreate").Field("CreateTime", &GuardZombieCreate::CreateTime);
     r.Add<GuardZombieInit>("GuardZombieInit").Field("ZombieParent", &GuardZombieInit::ZombieParent);
+
+    // Adverts and analytics.
+    r.Add<Ad>("Ad").Field("PauseCount", &Ad::PauseCount).Field("AdsTime", &Ad::AdsTime);
+    r.Add<UMeng>("UMeng");
 }
 
 void RegisterAllComponents() {
