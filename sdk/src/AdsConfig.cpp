@@ -1,5 +1,7 @@
 #include "sdk/AdsConfig.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <string_view>
 
@@ -98,16 +100,16 @@ bool AdsConfig::Apply(const std::string& spec, std::string& error) {
             for (int n = 0; n < 2 && ok; ++n)
                 for (int k = 0; k < 2; ++k)
                     if (cells[n][k]) c.fill[n][k] = v;
-            if (!ok) error = "\"" + Shown(item) + "\": a fill is a chance from 0 to 1";
+            if (!ok) error = fmt::format("\"{}\": a fill is a chance from 0 to 1", Shown(item));
         } else if (key == "latency") {
             ok = Number(value, 0, 60, c.latency);
-            if (!ok) error = "\"" + Shown(item) + "\": the latency is 0 to 60 seconds";
+            if (!ok) error = fmt::format("\"{}\": the latency is 0 to 60 seconds", Shown(item));
         } else if (key == "length") {
             ok = Number(value, 0.1, MaxLength, c.length);
-            if (!ok) error = "\"" + Shown(item) + "\": an advert lasts 0.1 to 90 seconds";
+            if (!ok) error = fmt::format("\"{}\": an advert lasts 0.1 to 90 seconds", Shown(item));
         } else if (key == "leave") {
             ok = Number(value, 0, MaxLength, c.leaveAfter);
-            if (!ok) error = "\"" + Shown(item) + "\": the viewer leaves after 0 to 90 seconds";
+            if (!ok) error = fmt::format("\"{}\": the viewer leaves after 0 to 90 seconds", Shown(item));
         } else if (key == "placement" && (value == "on" || value == "off")) {
             c.placementSupported = value == "on";
         } else if (key == "viewer" && value == "watch") {
@@ -122,7 +124,7 @@ bool AdsConfig::Apply(const std::string& spec, std::string& error) {
             ok = false;
         }
         if (!ok) {
-            if (error.empty()) error = "unknown item \"" + Shown(item) + "\"; items are " + SpecHelp();
+            if (error.empty()) error = fmt::format("unknown item \"{}\"; items are {}", Shown(item), SpecHelp());
             return false;
         }
         if (comma == std::string_view::npos) break;
