@@ -63,13 +63,14 @@ int MainThreadDispatcher::RunDue(double now) {
         std::unique_lock<std::mutex> lock(_mutex);
         _frameTime = now;
         ++_frame;
-        if (!_producers.empty()) {
+        const auto all = [&] {
+            return std::all_of(_producers.begin(), _producers.end(),
+                               [&](const Producer* p) { return CaughtUp(*p, now); });
+        };
+        // Producers with nothing to do are not even woken.
+        if (!all()) {
             _waiting = true;
             _frameChanged.notify_all();
-            const auto all = [&] {
-                return std::all_of(_producers.begin(), _producers.end(),
-                                   [&](const Producer* p) { return CaughtUp(*p, now); });
-            };
             if (!_producerAnswered.wait_for(lock, kProducerPatience, all)) {
                 for (Producer* p : _producers)
                     if (!CaughtUp(*p, now)) {
