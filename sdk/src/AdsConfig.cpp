@@ -90,9 +90,9 @@ bool AdsConfig::Apply(const std::string& spec, std::string& error) {
         bool cells[2][2];
         double v = 0;
         if (item == "none") {
-            for (auto& network : c.fill)
-                for (double& f : network)
-                    f = 0;
+            for (int n = 0; n < 2; ++n)
+                for (int k = 0; k < 2; ++k)
+                    c.fill[n][k] = 0;
         } else if (eq == std::string_view::npos) {
             ok = false;
         } else if (key.substr(0, 4) == "fill" && FillCells(key, cells)) {
@@ -124,7 +124,8 @@ bool AdsConfig::Apply(const std::string& spec, std::string& error) {
             ok = false;
         }
         if (!ok) {
-            if (error.empty()) error = fmt::format("unknown item \"{}\"; items are {}", Shown(item), SpecHelp());
+            if (error.empty())
+                error = fmt::format("unknown item \"{}\"; items are {}", Shown(item), SpecHelp());
             return false;
         }
         if (comma == std::string_view::npos) break;

@@ -25,7 +25,8 @@ void Analytics::Start(const std::string& appKey, const std::string& channel) {
     line["channel"] = channel;
     const std::filesystem::path path = std::filesystem::path(dir) / "analytics.jsonl";
     std::ofstream out(path, std::ios::app);
-    out << line.dump() << "\n";
+    // Text that is not UTF-8 is replaced rather than thrown about.
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) {
         Debug::LogWarning("analytics: cannot write {0}", path.string());
         return;

@@ -4,13 +4,10 @@
 #include <limits>
 
 namespace zg::sdk {
-namespace {
 
-bool Later(const auto& a, const auto& b) {
+bool EventThread::Later(const Event& a, const Event& b) {
     return a.at != b.at ? a.at > b.at : a.order > b.order;
 }
-
-} // namespace
 
 EventThread::EventThread(std::string name) : _producer(std::move(name)), _thread([this] { Run(); }) {}
 
@@ -42,7 +39,6 @@ void EventThread::Stop() {
 }
 
 void EventThread::Run() {
-    const auto later = [](const Event& a, const Event& b) { return Later(a, b); };
     while (std::optional<double> now = _producer.WaitForFrame()) {
         std::vector<std::function<void()>> commands;
         {
@@ -52,7 +48,7 @@ void EventThread::Run() {
         for (std::function<void()>& c : commands)
             c();
         while (!_events.empty() && _events.front().at <= *now) {
-            std::pop_heap(_events.begin(), _events.end(), later);
+            std::pop_heap(_events.begin(), _events.end(), Later);
             Event e = std::move(_events.back());
             _events.pop_back();
             MainThreadDispatcher::Producer::Stamp stamp(_producer, e.at);

@@ -39,6 +39,7 @@ private:
         uint64_t order;
         std::function<void()> fn;
     };
+    static bool Later(const Event& a, const Event& b);
     void Run();
 
     MainThreadDispatcher::Producer _producer;

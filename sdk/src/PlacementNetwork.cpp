@@ -44,11 +44,11 @@ public:
 
 private:
     static double When(double at) { return std::max(at, Time::realtimeSinceStartup()); }
-    template <class F> void Send(F step) {
+    void Send(std::function<void(PlacementNetworkCore&)> step) {
         std::shared_ptr<PlacementNetworkCore> network = _network.lock();
         if (!network) return;
         PlacementNetworkCore* n = network.get();
-        n->thread().Command([n, step] { step(*n); });
+        n->thread().Command([n, step = std::move(step)] { step(*n); });
     }
 
     std::weak_ptr<PlacementNetworkCore> _network;

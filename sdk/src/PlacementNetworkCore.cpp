@@ -27,7 +27,7 @@ std::vector<PlacementListener*> PlacementNetworkCore::Listeners() const {
 
 PlacementNetworkCore::State PlacementNetworkCore::StateOf(const std::string& placement) const {
     std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _placements.find(placement);
+    const std::map<std::string, State>::const_iterator it = _placements.find(placement);
     return it == _placements.end() ? State::None : it->second;
 }
 
@@ -41,7 +41,7 @@ bool PlacementNetworkCore::BeginLoad(const std::string& placement) {
 
 bool PlacementNetworkCore::BeginShow(const std::string& placement, uint64_t showing) {
     std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _placements.find(placement);
+    const std::map<std::string, State>::iterator it = _placements.find(placement);
     if (it == _placements.end() || it->second != State::Ready || _onScreen != 0) return false;
     it->second = State::None;
     _onScreen = showing;

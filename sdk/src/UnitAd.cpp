@@ -37,11 +37,11 @@ public:
 
 private:
     static double When(double at) { return std::max(at, Time::realtimeSinceStartup()); }
-    template <class F> void Send(F step) {
+    void Send(std::function<void(UnitNetworkCore&)> step) {
         std::shared_ptr<UnitNetworkCore> network = _network.lock();
         if (!network) return;
         UnitNetworkCore* n = network.get();
-        n->thread().Command([n, step] { step(*n); });
+        n->thread().Command([n, step = std::move(step)] { step(*n); });
     }
 
     std::weak_ptr<UnitNetworkCore> _network;
