@@ -87,7 +87,7 @@ std::string Describe(const StoredValue& v) {
 std::string Cli::Usage() {
     return "usage:\n"
            "  zguard [--headless] [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]\n"
-           "         [--language CODE] [--assets DIR] [--window WxH] [--ads SPEC]\n"
+           "         [--language CODE] [--assets DIR] [--window WxH] [--ads SETTINGS]\n"
            "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
@@ -112,7 +112,7 @@ std::string Cli::Usage() {
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
            "                  it is committed (for support and crash tests)\n"
-           "  --ads SPEC      how the simulated ad networks behave, items separated by commas:\n"
+           "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
            "                  none (nothing fills), fill[.unit|.placement][.interstitial|.rewarded]=0..1,\n"
            "                  latency=S (load time), placement=on|off (the second network runs),\n"
            "                  viewer=watch|leave|fail|never (what the player does with an advert),\n"

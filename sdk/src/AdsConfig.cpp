@@ -67,18 +67,18 @@ AdsConfig AdsConfig::Window() {
     return c;
 }
 
-const char* AdsConfig::SpecHelp() {
+const char* AdsConfig::ItemsHelp() {
     return "none | fill[.unit|.placement][.interstitial|.rewarded]=0..1, latency=S, "
            "placement=on|off, viewer=watch|leave|fail|never, length=S (at most 90), leave=S";
 }
 
-bool AdsConfig::Apply(const std::string& spec, std::string& error) {
+bool AdsConfig::Apply(const std::string& settings, std::string& error) {
     AdsConfig c = *this;
-    if (spec.empty()) {
+    if (settings.empty()) {
         error = "needs items such as fill=1,latency=0.3,viewer=watch";
         return false;
     }
-    std::string_view rest = spec;
+    std::string_view rest = settings;
     while (true) {
         const size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
@@ -125,7 +125,7 @@ bool AdsConfig::Apply(const std::string& spec, std::string& error) {
         }
         if (!ok) {
             if (error.empty())
-                error = fmt::format("unknown item \"{}\"; items are {}", Shown(item), SpecHelp());
+                error = fmt::format("unknown item \"{}\"; items are {}", Shown(item), ItemsHelp());
             return false;
         }
         if (comma == std::string_view::npos) break;

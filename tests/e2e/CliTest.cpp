@@ -366,7 +366,7 @@ TEST_F(CliTest, AdsSetHowTheSimulatedNetworksAnswerAndEachRunStartsAnalyticsOnce
         EXPECT_EQ(r.code, 2) << bad;
         EXPECT_EQ(r.output.rfind("zguard: --ads", 0), 0u) << bad << ": " << r.output;
     }
-    EXPECT_NE(Zguard("--help").output.find("--ads SPEC"), std::string::npos);
+    EXPECT_NE(Zguard("--help").output.find("--ads SETTINGS"), std::string::npos);
 
     Result filled = Zguard("--headless --seconds 2" + Dir());
     EXPECT_EQ(filled.code, 0) << filled.output;

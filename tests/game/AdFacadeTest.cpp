@@ -18,7 +18,7 @@ namespace {
 
 TEST_F(AdsTest, TheFirstProviderWithAnAdvertReadyServesIt) {
     struct Case {
-        const char* spec;
+        const char* settings;
         bool shown;
         const char* served; // the line only the serving provider writes
     } cases[] = {
@@ -27,9 +27,9 @@ TEST_F(AdsTest, TheFirstProviderWithAnAdvertReadyServesIt) {
         {"none", false, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.settings);
         config = sdk::AdsConfig::Headless();
-        Configure(c.spec);
+        Configure(c.settings);
         closes.clear();
         Start();
         Ad::Inst->Request();

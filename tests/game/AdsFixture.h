@@ -61,10 +61,10 @@ protected:
         engine.reset();
         sdk::Simulation::SetViewer(nullptr);
     }
-    // spec over the headless defaults, e.g. "placement=off".
-    void Configure(const std::string& spec) {
+    // settings over the headless defaults, e.g. "placement=off".
+    void Configure(const std::string& settings) {
         std::string error;
-        ASSERT_TRUE(config.Apply(spec, error)) << error;
+        ASSERT_TRUE(config.Apply(settings, error)) << error;
         sdk::Simulation::Configure(config);
     }
     void Start(const std::string& scene = "Home") {

@@ -1,4 +1,4 @@
-// The spec that --ads and the automation driver give the simulated networks.
+// The settings that --ads and the automation driver give the simulated networks.
 
 #include "sdk/AdsConfig.h"
 #include "sdk/WallClock.h"
@@ -49,9 +49,9 @@ TEST(AdsConfigTest, ItemsApplyLeftToRightOverTheDefaults) {
             EXPECT_EQ(c.Fill(n, k), 0);
 }
 
-TEST(AdsConfigTest, ABadSpecSaysWhyInOneLineAndChangesNothing) {
+TEST(AdsConfigTest, ABadItemSaysWhyInOneLineAndChangesNothing) {
     struct Case {
-        const char* spec;
+        const char* settings;
         const char* message;
     } cases[] = {
         {"", "needs items such as fill=1,latency=0.3,viewer=watch"},
@@ -71,10 +71,10 @@ TEST(AdsConfigTest, ABadSpecSaysWhyInOneLineAndChangesNothing) {
     for (const Case& c : cases) {
         AdsConfig config = AdsConfig::Headless();
         std::string error;
-        EXPECT_FALSE(config.Apply(c.spec, error)) << c.spec;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.spec << ": " << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << c.spec;
-        EXPECT_EQ(config.latency, 0.5) << c.spec << ": nothing applied";
+        EXPECT_FALSE(config.Apply(c.settings, error)) << c.settings;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.settings << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.settings;
+        EXPECT_EQ(config.latency, 0.5) << c.settings << ": nothing applied";
     }
 }
 

@@ -3,9 +3,9 @@
 // network and kind; how long a load takes; whether the placement network can run
 // on this device; what the viewer does with an advert that is shown; and the
 // network-side settings a real network keeps in its dashboard (reward, the
-// default and the rewarded placements). A spec such as
-// "fill=1,latency=0.3,viewer=watch" or "none" changes it item by item, left to
-// right; a bad spec changes nothing and says why in one line.
+// default and the rewarded placements). Settings such as
+// "fill=1,latency=0.3,viewer=watch" or "none" change it item by item, left to
+// right; a bad item changes nothing and says why in one line.
 // Adverts stay shorter than the game's 120-second wait for a close.
 
 #include "sdk/AdKind.h"
@@ -51,10 +51,10 @@ struct AdsConfig {
     double Fill(AdNetwork network, AdKind kind) const {
         return fill[static_cast<int>(network)][static_cast<int>(kind)];
     }
-    // Applies spec over this config; false with the reason in error, and this unchanged.
-    bool Apply(const std::string& spec, std::string& error);
-    // The spec's items, for --help.
-    static const char* SpecHelp();
+    // Applies settings over this config; false with the reason in error, and this unchanged.
+    bool Apply(const std::string& settings, std::string& error);
+    // The items settings are made of, for --help.
+    static const char* ItemsHelp();
 };
 
 } // namespace zg::sdk
