@@ -43,8 +43,9 @@ template <class T> bool ParseInteger(const std::string& s, T& out) {
 const char* const kNoDataDir =
     "no data dir: neither HOME nor XDG_DATA_HOME is set; set HOME or give a folder with --data-dir DIR";
 
-// Text from the store may come from any program: control bytes are shown as
-// escapes and a long value is cut, so that a listing stays one line per key.
+// Text from the store or the command line may come from any program: control
+// bytes are shown as escapes and a long value is cut, so that a message or a
+// listing stays one line.
 std::string Printable(const std::string& text) {
     constexpr size_t kMax = 200;
     std::string out;
@@ -142,14 +143,14 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
         } else if (a == "--seconds") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seconds) || !(o.seconds >= 0) || o.seconds > 1e7) {
-                error = "--seconds needs a number of seconds, not \"" + v + "\"";
+                error = "--seconds needs a number of seconds, not \"" + Printable(v) + "\"";
                 return false;
             }
             o.secondsGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!ParseInteger(v, o.seed)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + Printable(v) + "\"";
                 return false;
             }
             o.seedGiven = true;
@@ -172,18 +173,23 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
         } else if (a == "--language") {
             if (!value(o.language)) return false;
             if (Application::ParseLanguage(o.language) == SystemLanguage::Unknown) {
-                error = "--language: unknown language \"" + o.language + "\"";
+                error = "--language: unknown language \"" + Printable(o.language) + "\"";
                 return false;
             }
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return false;
+            if (o.assetsDir.empty()) {
+                error = "--assets needs a folder, not an empty name";
+                return false;
+            }
         } else if (a == "--window") {
             if (!value(v)) return false;
             size_t x = v.find('x');
             if (x == std::string::npos || !ParseInteger(v.substr(0, x), o.windowWidth) ||
                 !ParseInteger(v.substr(x + 1), o.windowHeight) || o.windowWidth < 16 || o.windowHeight < 16 ||
                 o.windowWidth > 8192 || o.windowHeight > 8192) {
-                error = "--window needs a size such as 540x960 (16 to 8192 pixels a side), not \"" + v + "\"";
+                error = "--window needs a size such as 540x960 (16 to 8192 pixels a side), not \"" +
+                        Printable(v) + "\"";
                 return false;
             }
         } else if (a == "--screenshot") {
@@ -195,18 +201,19 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
         } else if (a == "--bench-frames") {
             if (!value(v)) return false;
             if (!ParseInteger(v, o.benchFrames) || o.benchFrames < 1 || o.benchFrames > 1000000) {
-                error = "--bench-frames needs a number of frames from 1 to 1000000, not \"" + v + "\"";
+                error =
+                    "--bench-frames needs a number of frames from 1 to 1000000, not \"" + Printable(v) + "\"";
                 return false;
             }
         } else if (a.rfind("--", 0) == 0) {
-            error = "unknown option " + a;
+            error = "unknown option " + Printable(a);
             return false;
         } else {
             o.command.push_back(a);
         }
     }
     if (!o.command.empty() && o.command[0] != "prefs") {
-        error = "unknown command \"" + o.command[0] + "\"";
+        error = "unknown command \"" + Printable(o.command[0]) + "\"";
         return false;
     }
     if (o.headless && (!o.screenshot.empty() || o.benchFrames > 0)) {
@@ -246,7 +253,8 @@ int Cli::RunPrefs(const CliOptions& o) {
     }
     int32_t value = 0;
     if (verb == "set" && !ParseInteger(c[3], value)) {
-        _err << "zguard: prefs set: \"" << c[3] << "\" is not a 32-bit integer; nothing was changed\n";
+        _err << "zguard: prefs set: \"" << Printable(c[3])
+             << "\" is not a 32-bit integer; nothing was changed\n";
         return 2;
     }
     if ((verb == "get" || verb == "set") && c[2].empty()) {
@@ -315,8 +323,18 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
     Debug::Init((std::filesystem::path(dataDir) / "zguard.log").string());
 
     std::string assets = FindAssets(o, exePath);
-    if (!std::filesystem::exists(std::filesystem::path(assets) / "project.json")) {
-        _err << "zguard: no assets folder found (looked for project.json); use --assets DIR\n";
+    std::error_code ec;
+    std::filesystem::file_status project =
+        std::filesystem::status(std::filesystem::path(assets) / "project.json", ec);
+    if (project.type() == std::filesystem::file_type::not_found) {
+        if (o.assetsDir.empty())
+            _err << "zguard: no assets folder found (looked for project.json); use --assets DIR\n";
+        else
+            _err << "zguard: assets folder " << Printable(assets) << " has no project.json\n";
+        return 2;
+    }
+    if (ec) {
+        _err << "zguard: cannot use assets folder " << Printable(assets) << ": " << ec.message() << "\n";
         return 2;
     }
     if (!PlayerPrefs::Open(dataDir, error)) {

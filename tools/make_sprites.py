@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Makes the health bar sprites in assets/sprites/ as plain RGBA PNGs.
+"""Makes the sprites in assets/sprites/ as plain RGBA PNGs: the health bar's,
+and the user interface's panels, buttons, coin and icons.
 
 The outputs are committed; run this again only to change a sprite. It needs
-nothing beyond Python's standard library.
+nothing beyond Python's standard library. The interface's sprites are white
+where a tint should colour them, and each has a border file beside it
+(<name>.json) for sliced drawing: the bands that keep their size.
 """
+import json
+import math
 import os
 import struct
 import zlib
@@ -26,6 +31,192 @@ def write_png(path, width, height, pixel):
                 chunk(b"IEND", b""))
 
 
+def coverage(x, y, inside, samples=4):
+    """The part of pixel (x, y) for which inside(px, py) holds, 4 x 4 samples."""
+    n = 0
+    for sy in range(samples):
+        for sx in range(samples):
+            n += inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+    return n / (samples * samples)
+
+
+def rounded(left, top, right, bottom, radius):
+    """inside(px, py) of a rectangle with rounded corners."""
+    def inside(px, py):
+        qx = max(left + radius - px, px - (right - radius), 0.0)
+        qy = max(top + radius - py, py - (bottom - radius), 0.0)
+        return left <= px <= right and top <= py <= bottom and qx * qx + qy * qy <= radius * radius
+    return inside
+
+
+def write_border(name, border):
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump({"border": border}, f)
+        f.write("\n")
+
+
+def grey(v, a):
+    c = max(0, min(255, round(v * 255)))
+    return (c, c, c, max(0, min(255, round(a * 255))))
+
+
+def make_interface():
+    # A panel: white, corners of 22 pixels; tinted, it is any flat panel.
+    panel = rounded(0, 0, 64, 64, 22)
+    write_png(os.path.join(OUT, "UiPanel.png"), 64, 64, lambda x, y: grey(1, coverage(x, y, panel)))
+    write_border("UiPanel", [24, 24, 24, 24])
+
+    # A button: a face that lightens towards its top over a darker lip, so it
+    # stands off the screen; tinted, the lip stays a shade darker than the face.
+    face, lip = rounded(0, 0, 64, 62, 22), rounded(0, 8, 64, 70, 22)
+
+    def button(x, y):
+        f, l = coverage(x, y, face), coverage(x, y, lip)
+        shade = 1.0 - 0.14 * (y / 62.0)
+        if y < 5:
+            shade = min(1.0, shade + 0.04 * (5 - y) / 5)
+        v = shade * f + 0.62 * l * (1 - f)
+        a = f + l * (1 - f)
+        return grey(v / a if a > 0 else 0, a)
+    write_png(os.path.join(OUT, "UiButton.png"), 64, 70, button)
+    write_border("UiButton", [24, 30, 24, 24])
+
+    # A pill: a circle whose middle stretches, for counters and badges.
+    pill = lambda px, py: (px - 32) ** 2 + (py - 32) ** 2 <= 32 * 32
+    write_png(os.path.join(OUT, "UiPill.png"), 64, 64, lambda x, y: grey(1, coverage(x, y, pill)))
+    write_border("UiPill", [31, 31, 31, 31])
+
+    # A soft shadow to put under a panel, larger than it by 16 pixels a side.
+    def shadow(x, y):
+        qx = max(32 - x - 0.5, x + 0.5 - 32, 0) - 6
+        qy = max(32 - y - 0.5, y + 0.5 - 32, 0) - 6
+        d = math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0)
+        t = max(0.0, min(1.0, 1 - d / 26))
+        return (0, 0, 0, round(150 * t * t))
+    write_png(os.path.join(OUT, "UiShadow.png"), 64, 64, shadow)
+    write_border("UiShadow", [30, 30, 30, 30])
+
+    # A gold coin: a rim, a raised face and a shine, in its own colours.
+    def coin(x, y):
+        cx, cy = x + 0.5 - 32, y + 0.5 - 32
+        r = math.hypot(cx, cy)
+        a = coverage(x, y, lambda px, py: (px - 32) ** 2 + (py - 32) ** 2 <= 30 * 30)
+        if a == 0:
+            return (0, 0, 0, 0)
+        light = 0.5 - 0.5 * (cx + cy) / 42
+        if r > 24:
+            rgb = (214 - 40 * (1 - light), 138 - 30 * (1 - light), 20)
+        elif r > 21:
+            rgb = (255, 216, 92)
+        else:
+            rgb = (246 + 9 * light, 184 + 30 * light, 38 + 40 * light)
+        if 8 < math.hypot(cx + 9, cy + 9) < 12 and cx < -4 and cy < -4:
+            rgb = (255, 245, 200)
+        return tuple(max(0, min(255, round(c))) for c in rgb) + (round(255 * a),)
+    write_png(os.path.join(OUT, "UiCoin.png"), 64, 64, coin)
+
+
+def segment(ax, ay, bx, by):
+    """Distance from (px, py) to the segment a-b."""
+    def dist(px, py):
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - ax - t * dx, py - ay - t * dy)
+    return dist
+
+
+def polygon(points):
+    """Signed distance to a simple polygon: negative inside."""
+    edges = [segment(*points[i], *points[(i + 1) % len(points)]) for i in range(len(points))]
+
+    def dist(px, py):
+        inside = False
+        for i in range(len(points)):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % len(points)]
+            if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
+                inside = not inside
+        d = min(e(px, py) for e in edges)
+        return -d if inside else d
+    return dist
+
+
+def write_icon(name, size, inside):
+    """A white icon on transparent: its colour comes from the Image's tint."""
+    write_png(os.path.join(OUT, name + ".png"), size, size, lambda x, y: grey(1, coverage(x, y, inside)))
+
+
+def make_icons():
+    # Settings: a gear of eight teeth around a hole.
+    def gear(px, py):
+        cx, cy = px - 48, py - 48
+        r = math.hypot(cx, cy)
+        if r < 14:
+            return False
+        tooth = (math.atan2(cy, cx) / (2 * math.pi) * 8) % 1.0
+        edge = 42 if 0.22 < tooth < 0.78 else 33
+        return r <= edge
+    write_icon("UiGear", 96, gear)
+
+    # Sound: a speaker, with waves while on and a cross while off.
+    speaker = polygon([(14, 36), (30, 36), (50, 18), (50, 78), (30, 60), (14, 60)])
+
+    def waves(px, py):
+        cx, cy = px - 50, py - 48
+        r, a = math.hypot(cx, cy), abs(math.atan2(cy, cx))
+        return a < 0.85 and (abs(r - 16) < 4 or abs(r - 30) < 4)
+    write_icon("UiSoundOn", 96, lambda px, py: speaker(px - 4, py) <= 2 or waves(px - 4, py))
+    cross = [segment(60, 36, 84, 60), segment(60, 60, 84, 36)]
+    write_icon("UiSoundOff", 96,
+               lambda px, py: speaker(px - 4, py) <= 2 or min(c(px, py) for c in cross) <= 5)
+
+    # Language: a globe with a meridian and two parallels.
+    def globe(px, py):
+        cx, cy = px - 48, py - 48
+        r = math.hypot(cx, cy)
+        if r > 42:
+            return False
+        if r > 35:
+            return True
+        meridian = abs(math.hypot(cx / 0.45, cy) - 38) < 4 / 0.6
+        return meridian or abs(cx) < 3 or abs(cy) < 3 or abs(abs(cy) - 20) < 3
+    write_icon("UiGlobe", 96, globe)
+
+    # Privacy: a shield holding a tick.
+    shield = polygon([(48, 8), (84, 20), (82, 52), (48, 90), (14, 52), (12, 20)])
+    tick = [segment(30, 48, 44, 62), segment(44, 62, 68, 36)]
+
+    def guarded(px, py):
+        return shield(px, py) <= 2 and min(t(px, py) for t in tick) > 6
+    write_icon("UiShield", 96, guarded)
+
+    # Close: a cross of round-ended strokes.
+    strokes = [segment(18, 18, 46, 46), segment(18, 46, 46, 18)]
+    write_icon("UiClose", 64, lambda px, py: min(s(px, py) for s in strokes) <= 6)
+
+    # Play: a triangle with rounded corners.
+    triangle = polygon([(36, 26), (36, 70), (72, 48)])
+    write_icon("UiPlay", 96, lambda px, py: triangle(px, py) <= 8)
+
+    # A soft round glow behind the coin effect.
+    def glow(x, y):
+        r = math.hypot(x + 0.5 - 64, y + 0.5 - 64) / 64
+        t = max(0.0, 1 - r)
+        return grey(1, t * t)
+    write_png(os.path.join(OUT, "UiGlow.png"), 128, 128, glow)
+
+    # Rays for the coin effect and the win panel: twelve soft wedges.
+    def rays(x, y):
+        cx, cy = x + 0.5 - 64, y + 0.5 - 64
+        r = math.hypot(cx, cy) / 64
+        wedge = abs(((math.atan2(cy, cx) / (2 * math.pi) * 12) % 1.0) - 0.5) * 2
+        t = max(0.0, 1 - r) * max(0.0, (wedge - 0.45) / 0.55)
+        return grey(1, min(1.0, t * 1.4))
+    write_png(os.path.join(OUT, "UiRays.png"), 128, 128, rays)
+
+    # A shade for the top and bottom of the screen: opaque at the top row, clear at the bottom.
+    write_png(os.path.join(OUT, "UiFade.png"), 4, 64, lambda x, y: grey(1, (1 - y / 63) ** 1.6))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     # The fill is white so that its renderer's colour tints it; a lighter top
@@ -37,6 +228,8 @@ def main():
         edge = x < 2 or y < 2 or x >= 102 or y >= 14
         return (0, 0, 0, 255) if edge else (50, 45, 45, 230)
     write_png(os.path.join(OUT, "HpBarBack.png"), 104, 16, back)
+    make_interface()
+    make_icons()
 
 
 if __name__ == "__main__":

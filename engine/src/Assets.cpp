@@ -7,9 +7,12 @@
 #include "engine/Prefab.h"
 #include "engine/Sprite.h"
 
+#include "JsonValues.h"
 #include "SceneLoader.h"
+#include "TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -35,15 +38,17 @@ const Prefab* Assets::LoadPrefab(const std::string& name, std::string& error) {
     auto it = _prefabs.find(name);
     if (it != _prefabs.end()) return it->second.get();
     if (!SafeName(name)) {
-        error = "prefab name \"" + name + "\" is not a name inside the assets folder";
+        error =
+            "prefab name \"" + detail::JsonValues::Echo(name) + "\" is not a name inside the assets folder";
         return nullptr;
     }
     if (std::find(_loading.begin(), _loading.end(), name) != _loading.end()) {
-        error = "prefab \"" + name + "\" contains itself";
+        error = "prefab \"" + detail::JsonValues::Echo(name) + "\" contains itself";
         return nullptr;
     }
-    if (!std::filesystem::exists(PathOf("prefabs", name, ".json"))) {
-        error = "no prefab \"" + name + "\"";
+    // Each file of the chain is read inside the one that names it.
+    if (_loading.size() >= MaxPrefabNesting) {
+        error = "prefabs name prefabs more than " + std::to_string(MaxPrefabNesting) + " files deep";
         return nullptr;
     }
     _loading.push_back(name);
@@ -89,6 +94,41 @@ Vector2 PngSize(const std::string& path) {
     return {word(16), word(20)};
 }
 
+// The optional settings beside a sprite's picture: its border for sliced drawing.
+bool ReadSpriteSettings(const std::string& path, Sprite& sprite, std::string& error) {
+    if (!std::filesystem::exists(path)) return true;
+    std::ifstream in(path, std::ios::binary);
+    const Json j = Json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = path + ": not a JSON object";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "border") {
+            error = path + ": unknown key \"" + it.key() + "\"";
+            return false;
+        }
+    if (!j.contains("border")) return true;
+    float b[4] = {};
+    std::string what;
+    if (!detail::JsonValues::ReadFloats(j["border"], b, 4, 4, "[left, bottom, right, top] in pixels", what)) {
+        error = path + ": border: " + what;
+        return false;
+    }
+    for (float v : b)
+        if (v < 0) {
+            error = path + ": border: pixels cannot be negative";
+            return false;
+        }
+    const Vector2 size = sprite.pixelSize;
+    if (size.x > 0 && (b[0] + b[2] > size.x || b[1] + b[3] > size.y)) {
+        error = path + ": border: wider than the picture";
+        return false;
+    }
+    sprite.border = glm::vec4(b[0], b[1], b[2], b[3]);
+    return true;
+}
+
 } // namespace
 
 const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& error) {
@@ -96,38 +136,62 @@ const Asset* Assets::Load(AssetKind kind, const std::string& name, std::string& 
     auto it = cache.find(name);
     if (it != cache.end()) return it->second.get();
     const KindInfo& info = Info(kind);
+    const std::string echoed = detail::JsonValues::Echo(name);
     if (!SafeName(name)) {
-        error = std::string(info.what) + " name \"" + name + "\" is not a name inside the assets folder";
+        error = std::string(info.what) + " name \"" + echoed + "\" is not a name inside the assets folder";
         return nullptr;
     }
     std::string path;
     for (const char* ext : info.extensions) {
         std::string p = PathOf(info.folder, name, ext);
-        if (std::filesystem::exists(p)) {
-            path = p;
-            break;
+        std::error_code ec;
+        std::filesystem::file_status st = std::filesystem::status(p, ec);
+        if (st.type() == std::filesystem::file_type::not_found) continue;
+        std::string shown = PathOf(info.folder, detail::JsonValues::Echo(name, 96), ext);
+        if (ec) {
+            error = shown + ": " + detail::TextFile::Reason(ec.value());
+            return nullptr;
         }
+        if (!std::filesystem::is_regular_file(st)) {
+            error = shown + ": " +
+                    (std::filesystem::is_directory(st) ? detail::TextFile::Reason(EISDIR)
+                                                       : std::string("is not a plain file"));
+            return nullptr;
+        }
+        path = p;
+        break;
     }
     if (path.empty()) {
-        error = std::string("no ") + info.what + " \"" + name + "\"";
+        error = std::string("no ") + info.what + " \"" + echoed + "\"";
         return nullptr;
     }
     std::unique_ptr<Asset> asset;
     switch (kind) {
     case AssetKind::Material: {
+        std::string text, reason;
+        if (detail::TextFile::Read(path, text, reason) != detail::TextFile::Status::Read) {
+            error = PathOf(info.folder, detail::JsonValues::Echo(name, 96), ".json") + ": " + reason;
+            return nullptr;
+        }
         auto m = std::make_unique<Material>();
-        if (!m->LoadFile(path, error)) return nullptr;
+        if (!m->Read(text, PathOf(info.folder, detail::JsonValues::Echo(name, 96), ".json"), *this, error))
+            return nullptr;
         asset = std::move(m);
         break;
     }
     case AssetKind::Sprite: {
         auto sprite = std::make_unique<Sprite>();
         sprite->pixelSize = PngSize(path);
+        if (!ReadSpriteSettings(PathOf(info.folder, name, ".json"), *sprite, error)) return nullptr;
         asset = std::move(sprite);
         break;
     }
-    case AssetKind::AudioClip: asset = std::make_unique<AudioClip>(); break;
-    case AssetKind::Shader: asset = std::make_unique<Shader>(); break;
+    case AssetKind::AudioClip:
+        asset = std::make_unique<AudioClip>();
+        break;
+    case AssetKind::Shader:
+        asset = std::make_unique<Shader>();
+        break;
     }
     asset->_name = name;
     asset->_path = path;

@@ -1,23 +1,29 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
-#include "engine/Physics.h"
-#include "engine/Reflect.h"
 #include "engine/AudioClip.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/EventSystem.h"
+#include "engine/Image.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Physics.h"
 #include "engine/RectTransform.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextMesh.h"
+#include "engine/Reflect.h"
+#include "engine/ScrollRect.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
 
 namespace zg {
 
 template <> struct EnumNames<PrimitiveMesh> {
     static std::vector<std::pair<std::string, PrimitiveMesh>> Get() {
-        return {{"Cube", PrimitiveMesh::Cube},         {"Sphere", PrimitiveMesh::Sphere},
-                {"Capsule", PrimitiveMesh::Capsule},   {"Cylinder", PrimitiveMesh::Cylinder},
-                {"Plane", PrimitiveMesh::Plane},       {"Quad", PrimitiveMesh::Quad}};
+        return {{"Cube", PrimitiveMesh::Cube},       {"Sphere", PrimitiveMesh::Sphere},
+                {"Capsule", PrimitiveMesh::Capsule}, {"Cylinder", PrimitiveMesh::Cylinder},
+                {"Plane", PrimitiveMesh::Plane},     {"Quad", PrimitiveMesh::Quad}};
     }
 };
 
@@ -28,6 +34,20 @@ template <> struct EnumNames<TextAnchor> {
                 {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
                 {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
                 {"LowerRight", TextAnchor::LowerRight}};
+    }
+};
+
+template <> struct EnumNames<ImageType> {
+    static std::vector<std::pair<std::string, ImageType>> Get() {
+        return {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}};
+    }
+};
+
+template <> struct StructFields<SceneCall> {
+    static const std::vector<FieldInfo>& Get() {
+        static const std::vector<FieldInfo> f = {StructField("target", &SceneCall::target),
+                                                 StructField("method", &SceneCall::method)};
+        return f;
     }
 };
 
@@ -91,6 +111,45 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         .Field("characterSize", &TextMesh::characterSize)
         .Field("anchor", &TextMesh::anchor);
     r.Add<Animator>("Animator").Field("parameters", &Animator::parameters).Field("states", &Animator::states);
+    // The user interface.
+    r.Add<Canvas>("Canvas")
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    r.Add<Image>("Image")
+        .Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("imageType", &Image::imageType)
+        .Field("borderScale", &Image::borderScale);
+    r.Add<Text>("Text")
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("color", &Text::color)
+        .Field("alignment", &Text::alignment)
+        .Field("wrap", &Text::wrap)
+        .Field("bold", &Text::bold)
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Field("shadowColor", &Text::shadowColor)
+        .Field("shadowOffset", &Text::shadowOffset)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
+    r.Add<Selectable>("Selectable")
+        .Field("interactable", &Selectable::interactable)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("normalColor", &Selectable::normalColor)
+        .Field("pressedColor", &Selectable::pressedColor)
+        .Field("disabledColor", &Selectable::disabledColor);
+    r.Add<Button>("Button").Inherit<Selectable>().Field("onClick", &Button::sceneCalls);
+    r.Add<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("viewport", &ScrollRect::viewport)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("inertia", &ScrollRect::inertia)
+        .Field("decelerationRate", &ScrollRect::decelerationRate)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    r.Add<EventSystem>("EventSystem").Field("dragThreshold", &EventSystem::dragThreshold);
     r.Add<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)

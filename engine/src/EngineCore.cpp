@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/internal/UiWorld.h"
 
 #include "PhysicsWorld.h"
 #include "RenderWorld.h"
@@ -20,7 +21,8 @@ namespace zg::detail {
 
 EngineCore::EngineCore(const EngineConfig& config)
     : _assets(std::make_unique<Assets>(config.assetsDir)), _active(std::make_unique<Scene>("")),
-      _persistent(std::make_unique<Scene>("DontDestroyOnLoad")), _renderers(std::make_unique<RenderWorld>()) {
+      _persistent(std::make_unique<Scene>("DontDestroyOnLoad")), _renderers(std::make_unique<RenderWorld>()),
+      _ui(std::make_unique<UiWorld>()) {
     Time::_time = Time::_fixedTime = 0;
     Time::_delta = 0;
     Time::_realtime = 0;
@@ -31,8 +33,8 @@ EngineCore::EngineCore(const EngineConfig& config)
     Time::fixedDeltaTime = 0.02f;
     _input.Reset();
     Random::InitState(config.seed);
-    std::string error;
-    if (!Project::Current().Load(config.assetsDir, error)) Debug::LogWarning("{0}", error);
+    // Reported by the scene loads that would otherwise fail for the wrong reason.
+    Project::Current().Load(config.assetsDir, _projectError);
     // After the project: the world reads the layer collision matrix once.
     _physics = std::make_unique<PhysicsWorld>();
 }
@@ -58,7 +60,16 @@ void EngineCore::NewScene(const std::string& name) {
 }
 
 bool EngineCore::LoadSceneNow(const std::string& name, std::string& error) {
-    std::unique_ptr<SceneDesc> desc = SceneLoader::ReadScene(*_assets, name, error);
+    return LoadSceneText(name, nullptr, error);
+}
+
+bool EngineCore::LoadSceneText(const std::string& name, const std::string* text, std::string& error) {
+    if (!_projectError.empty()) {
+        error = _projectError;
+        return false;
+    }
+    std::unique_ptr<SceneDesc> desc = text ? SceneLoader::ReadSceneText(*_assets, name, *text, error)
+                                           : SceneLoader::ReadScene(*_assets, name, error);
     if (!desc) return false;
     UnloadScene(*_active);
     _active = std::make_unique<Scene>(name);
@@ -315,9 +326,11 @@ void EngineCore::Tick(float realDelta) {
     }
 
     _input.BeginFrame();
-
     realDelta = std::max(0.f, realDelta);
     const float clamped = std::min(realDelta, Time::maximumDeltaTime);
+    // The UI moves on real time: it works while the game is paused.
+    _ui->Step(_input.frameEvents(), clamped);
+
     Time::_delta = clamped * std::max(0.f, Time::timeScale);
     Time::_time += Time::_delta;
 
@@ -338,6 +351,7 @@ void EngineCore::Tick(float realDelta) {
 
     if (_hooks.draw) {
         _renderers->Build(_drawList, _hooks.supportsImageEffects);
+        _ui->Draw(_drawList.screen);
         _hooks.draw(_drawList);
     }
 

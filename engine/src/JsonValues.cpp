@@ -26,12 +26,31 @@ std::string JsonValues::Describe(const Json& v) {
     case Json::value_t::number_float: {
         double d = v.get<double>();
         if (std::isnan(d)) return "NaN";
+        // In a file, a literal too large for a double ("1e999").
         if (std::isinf(d)) return d > 0 ? "infinity" : "-infinity";
         return v.dump();
     }
     default:
         return v.dump();
     }
+}
+
+std::string JsonValues::Echo(const std::string& text, size_t max) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 character starting here; 0 when broken.
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        for (size_t k = 1; k < n; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) n = 0;
+        std::string piece =
+            n == 0 || (n == 1 && (c < 0x20 || c == 0x7f)) ? fmt::format("\\x{:02x}", c) : text.substr(i, n);
+        if (out.size() + piece.size() > max) return out + "...";
+        out += piece;
+        i += n == 0 ? 1 : n;
+    }
+    return out;
 }
 
 namespace {
@@ -56,7 +75,7 @@ bool ReadColor(const Json& v, Color& c, std::string& err) {
             c = Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
             return true;
         }
-        err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"";
+        err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + JsonValues::Echo(s) + "\"";
         return false;
     }
     float f[4] = {1, 1, 1, 1};
@@ -86,7 +105,8 @@ void Reset(const TypeDesc& t, void* at) {
 
 class Reader {
 public:
-    Reader(Assets* assets, ReferenceResolver& refs) : _assets(assets), _refs(refs) {}
+    Reader(Assets* assets, ReferenceResolver& refs, FieldFlags flags)
+        : _assets(assets), _refs(refs), _allowNaN(flags == FieldFlags::AllowNaN) {}
 
     bool Read(const TypeDesc& t, const Json& v, void* at, std::string& err) {
         switch (t.kind) {
@@ -97,7 +117,13 @@ public:
         case FieldKind::Int:
             return Expect(ReadInt(v, *static_cast<int32_t*>(at)), "a 32-bit integer", v, err);
         case FieldKind::Float: {
-            if (!Expect(v.is_number() && std::isfinite(v.get<double>()), "a number", v, err)) return false;
+            if (_allowNaN && v.is_string() && v.get_ref<const std::string&>() == "NaN") {
+                *static_cast<float*>(at) = std::numeric_limits<float>::quiet_NaN();
+                return true;
+            }
+            if (!Expect(v.is_number() && std::isfinite(v.get<double>()),
+                        _allowNaN ? "a number or \"NaN\"" : "a number", v, err))
+                return false;
             double d = v.get<double>();
             if (!Expect(FitsFloat(d), "a number within a float's range", v, err)) return false;
             *static_cast<float*>(at) = static_cast<float>(d);
@@ -138,7 +164,7 @@ public:
             }
             if (!Expect(v.is_string(), "a prefab name", v, err)) return false;
             if (!_assets) {
-                err = "no assets to load the prefab \"" + v.get<std::string>() + "\" from";
+                err = "no assets to load the prefab \"" + JsonValues::Echo(v.get<std::string>()) + "\" from";
                 return false;
             }
             const Prefab* p = _assets->LoadPrefab(v.get<std::string>(), err);
@@ -152,7 +178,7 @@ public:
             }
             if (!Expect(v.is_string(), "an asset name", v, err)) return false;
             if (!_assets) {
-                err = "no assets to load \"" + v.get<std::string>() + "\" from";
+                err = "no assets to load \"" + JsonValues::Echo(v.get<std::string>()) + "\" from";
                 return false;
             }
             const Asset* a = _assets->Load(t.assetKind, v.get<std::string>(), err);
@@ -180,11 +206,11 @@ public:
                 for (const FieldInfo& fi : *t.fields)
                     if (fi.name == it.key()) f = &fi;
                 if (!f) {
-                    err = "no field \"" + it.key() + "\"";
+                    err = "no field \"" + JsonValues::Echo(it.key()) + "\"";
                     return false;
                 }
                 _steps.push_back(ValueStep{&t, 0, f});
-                bool ok = Read(*f->type, it.value(), f->address(at), err);
+                bool ok = ReadField(*f, it.value(), f->address(at), err);
                 _steps.pop_back();
                 if (!ok) {
                     err = it.key() + ": " + err;
@@ -200,6 +226,15 @@ public:
     }
 
 private:
+    // A member of a struct or a typed object, which brings its own flags.
+    bool ReadField(const FieldInfo& f, const Json& v, void* at, std::string& err) {
+        bool outer = _allowNaN;
+        _allowNaN = f.flags == FieldFlags::AllowNaN;
+        bool ok = Read(*f.type, v, at, err);
+        _allowNaN = outer;
+        return ok;
+    }
+
     bool ReadEnum(const TypeDesc& t, const Json& v, void* at, std::string& err) {
         if (v.is_string()) {
             const std::string& s = v.get_ref<const std::string&>();
@@ -213,8 +248,9 @@ private:
         for (const auto& [name, value] : t.enumNames)
             names += fmt::format("{}{}", names.empty() ? "" : ", ", name);
         err = fmt::format("expected one of {}, got {}", names,
-                          v.is_string() ? fmt::format("\"{}\"", v.get_ref<const std::string&>())
-                                        : JsonValues::Describe(v));
+                          v.is_string()
+                              ? fmt::format("\"{}\"", JsonValues::Echo(v.get_ref<const std::string&>()))
+                              : JsonValues::Describe(v));
         return false;
     }
 
@@ -230,7 +266,7 @@ private:
             std::string typeName = item["type"].get<std::string>();
             const TypeEntry* entry = ComponentRegistry::Instance().Find(typeName);
             if (!entry || !entry->makeBehaviour) {
-                err = where + ": unknown type \"" + typeName + "\"";
+                err = where + ": unknown type \"" + JsonValues::Echo(typeName) + "\"";
                 return false;
             }
             std::unique_ptr<StateMachineBehaviour> obj = entry->makeBehaviour();
@@ -239,11 +275,11 @@ private:
                 if (it.key() == "type") continue;
                 const FieldInfo* f = entry->FindField(it.key());
                 if (!f) {
-                    err = where + ": " + typeName + " has no field \"" + it.key() + "\"";
+                    err = where + ": " + typeName + " has no field \"" + JsonValues::Echo(it.key()) + "\"";
                     return false;
                 }
                 _steps.push_back(ValueStep{&t, index, f});
-                bool ok = Read(*f->type, it.value(), f->address(obj.get()), err);
+                bool ok = ReadField(*f, it.value(), f->address(obj.get()), err);
                 _steps.pop_back();
                 if (!ok) {
                     err = where + "." + it.key() + ": " + err;
@@ -257,6 +293,7 @@ private:
 
     Assets* _assets;
     ReferenceResolver& _refs;
+    bool _allowNaN;
     std::vector<ValueStep> _steps;
 };
 
@@ -273,15 +310,18 @@ bool JsonValues::ReadFloats(const Json& v, float* out, size_t minN, size_t maxN,
                             std::string& err) {
     if (!v.is_array() || v.size() < minN || v.size() > maxN) return Expect(false, what, v, err);
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !FitsFloat(v[i].get<double>())) return Expect(false, what, v, err);
+        if (!v[i].is_number() || !FitsFloat(v[i].get<double>())) {
+            err = fmt::format("[{}]: expected a number within a float's range, got {}", i, Describe(v[i]));
+            return false;
+        }
         out[i] = static_cast<float>(v[i].get<double>());
     }
     return true;
 }
 
 bool JsonValues::Read(const TypeDesc& t, const Json& v, void* at, Assets* assets, ReferenceResolver& refs,
-                      std::string& error) {
-    Reader reader(assets, refs);
+                      std::string& error, FieldFlags flags) {
+    Reader reader(assets, refs, flags);
     return reader.Read(t, v, at, error);
 }
 
@@ -300,9 +340,11 @@ void JsonValues::Write(const TypeDesc& t, const void* at, Json& out) {
     case FieldKind::Int:
         out = *static_cast<const int32_t*>(at);
         return;
-    case FieldKind::Float:
-        out = static_cast<double>(*static_cast<const float*>(at));
+    case FieldKind::Float: {
+        float f = *static_cast<const float*>(at);
+        out = std::isnan(f) ? Json("NaN") : Json(static_cast<double>(f));
         return;
+    }
     case FieldKind::String:
         out = *static_cast<const std::string*>(at);
         return;

@@ -46,12 +46,17 @@ public:
 class JsonValues {
 public:
     // at holds a freshly constructed value of t; assets is null when no engine runs.
+    // flags are the field's: AllowNaN takes "NaN" for a float.
     static bool Read(const TypeDesc& t, const Json& v, void* at, Assets* assets, ReferenceResolver& refs,
-                     std::string& error);
+                     std::string& error, FieldFlags flags = FieldFlags::None);
+    // A NaN float is written "NaN", which only an AllowNaN field reads back.
     static void Write(const TypeDesc& t, const void* at, Json& out);
 
     // How a value is named in messages: "a string", "an array", "1.5".
     static std::string Describe(const Json& v);
+    // Input quoted in a message: control bytes and broken UTF-8 escaped as
+    // \xNN, cut after max bytes (whole characters) with "...".
+    static std::string Echo(const std::string& text, size_t max = 64);
     // minN..maxN finite numbers that fit a float, into out.
     static bool ReadFloats(const Json& v, float* out, size_t minN, size_t maxN, const std::string& what,
                            std::string& error);

@@ -1,5 +1,8 @@
 #include "engine/RectTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zg {
 
 Rect RectTransform::RectIn(const Rect& parent) const {
@@ -10,6 +13,28 @@ Rect RectTransform::RectIn(const Rect& parent) const {
     const Vector2 size = hi - lo + sizeDelta;
     const Vector2 at = lo + (hi - lo) * pivot + anchoredPosition - size * pivot;
     return Rect{at.x, at.y, size.x, size.y};
+}
+
+const RectTransform::Frame& RectTransform::Layout(const Frame& parent, float canvasScale) {
+    const Vector3 s = localScale();
+    const Inputs in{parent,           anchorMin, anchorMax,  pivot,
+                    anchoredPosition, sizeDelta, {s.x, s.y}, canvasScale};
+    if (_laidOut && in == _inputs) return _frame;
+    _inputs = in;
+    _laidOut = true;
+    const Rect r = RectIn(parent.rect);
+    // The object's own scale works about its pivot, which stays where the anchors put it.
+    const Vector2 p{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+    _frame.rect = r;
+    _frame.scale = parent.scale * in.localScale;
+    _frame.offset = parent.offset + parent.scale * (p - in.localScale * p);
+    const Vector2 a = _frame.scale * Vector2{r.x, r.y} + _frame.offset;
+    const Vector2 b = _frame.scale * Vector2{r.x + r.width, r.y + r.height} + _frame.offset;
+    _canvasRect = Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    _screenRect = Rect{_canvasRect.x * canvasScale, _canvasRect.y * canvasScale,
+                       _canvasRect.width * canvasScale, _canvasRect.height * canvasScale};
+    _canvasScale = canvasScale;
+    return _frame;
 }
 
 } // namespace zg

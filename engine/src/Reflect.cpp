@@ -23,7 +23,8 @@ void CopyOwned(void* dst, const void* src) {
     d.clear();
     d.reserve(s.size());
     for (const std::unique_ptr<StateMachineBehaviour>& b : s) {
-        const TypeEntry* entry = b ? ComponentRegistry::Instance().Find(typeid(*b)) : nullptr;
+        const StateMachineBehaviour* item = b.get();
+        const TypeEntry* entry = item ? ComponentRegistry::Instance().Find(typeid(*item)) : nullptr;
         // Only registered types can be cloned; the loader puts no other kind in a list.
         ZG_CHECK(entry && entry->makeBehaviour,
                  "a list of typed objects holds an unregistered type: register it "

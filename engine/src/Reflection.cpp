@@ -84,7 +84,7 @@ const TypeEntry* NamedType(const std::string& type, std::string& error) {
 bool SetValue(const FieldInfo& f, void* owner, const Json& value, SceneResolver& refs, std::string& error) {
     AnyValue read(*f.type);
     std::string err;
-    if (!JsonValues::Read(*f.type, value, read.data(), CurrentAssets(), refs, err)) {
+    if (!JsonValues::Read(*f.type, value, read.data(), CurrentAssets(), refs, err, f.flags)) {
         error = f.ownerName + "." + f.name + ": " + err;
         return false;
     }

@@ -7,10 +7,13 @@
 #include "engine/Project.h"
 #include "engine/Scene.h"
 
+#include "JsonText.h"
+#include "TextFile.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace zg::detail {
 
@@ -70,21 +73,29 @@ void Remap(ObjectDesc& s, const DescMap& map) {
         Remap(*child, map);
 }
 
-// Numbers the tree depth first and lists the fields that hold references.
-uint32_t Number(ObjectDesc& d, uint32_t next, ObjectDesc& root) {
+// Numbers the tree depth first and lists the fields that hold references;
+// height counts d's own level and the levels below it.
+uint32_t Number(ObjectDesc& d, uint32_t next, ObjectDesc& root, uint32_t& height) {
     d.index = next++;
     for (uint32_t ci = 0; ci < d.components.size(); ++ci)
         for (const FieldDesc& f : d.components[ci].fields)
             if (!f.links.empty()) root.linkedFields.push_back(ObjectDesc::LinkedField{d.index, ci, &f});
-    for (std::unique_ptr<ObjectDesc>& child : d.children)
-        next = Number(*child, next, root);
+    uint32_t below = 0;
+    for (std::unique_ptr<ObjectDesc>& child : d.children) {
+        uint32_t h = 0;
+        next = Number(*child, next, root, h);
+        below = std::max(below, h);
+    }
+    height = below + 1;
     return next;
 }
 
 // Once a file is read its tree no longer changes, so indices and field addresses hold.
 void Finish(ObjectDesc& root) {
     root.linkedFields.clear();
-    root.treeSize = Number(root, 0, root);
+    root.treeSize = Number(root, 0, root, root.treeHeight);
+    // A scene's invisible root is no level of its own.
+    if (root.sceneRoot) --root.treeHeight;
 }
 
 } // namespace
@@ -103,6 +114,17 @@ void ObjectDesc::CopyTo(ObjectDesc& dst) const {
 
 namespace {
 
+std::string Leaf(const std::string& name) {
+    size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// A file's path as messages show it: the name part, which came from a scene
+// or the command line, is echoed like any other input.
+std::string Shown(const Assets& assets, const char* folder, const std::string& name) {
+    return assets.PathOf(folder, JsonValues::Echo(name, 96), ".json");
+}
+
 class FileReader {
     // Components whose fields wait for the whole file: entry i of comps fills
     // desc->components[slots[i]], or desc->transform for TransformSlot.
@@ -115,98 +137,44 @@ class FileReader {
 
 public:
     using Pending = std::vector<PendingFields>;
+    // The objects from a file's root (or a scene's top level) down to the one being read.
+    using Chain = std::vector<const ObjectDesc*>;
 
-    FileReader(Assets& assets, std::string file) : _assets(assets), _file(std::move(file)) {}
+    FileReader(Assets& assets, std::string file, bool prefabFile)
+        : _assets(assets), _file(std::move(file)), _prefabFile(prefabFile) {}
 
     bool Fail(const std::string& path, const std::string& what) {
         _error = _file + ": " + (path.empty() ? "" : path + ": ") + what;
         return false;
     }
+    // A failure at the object being read.
+    bool FailHere(const std::string& what) { return Fail(PathText(_chain), what); }
     const std::string& error() const { return _error; }
 
-    bool Parse(Json& out) {
-        std::ifstream in(_file, std::ios::binary);
-        if (!in) return Fail("", "cannot read the file");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        try {
-            out = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            size_t line = 1, col = 1;
-            for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-                if (text[i] == '\n') {
-                    ++line;
-                    col = 1;
-                } else {
-                    ++col;
-                }
-            }
-            std::string what = e.what();
-            size_t colon = what.rfind(": ");
-            return Fail("", "syntax error at line " + std::to_string(line) + ", column " +
-                                std::to_string(col) + (colon == std::string::npos ? "" : what.substr(colon)));
-        }
-        return true;
+    bool Parse(const std::string& text, Json& out) {
+        JsonText parser;
+        std::string err;
+        return parser.Parse(text, out, err) || Fail("", err);
     }
 
     // Reads one object (and its children) into desc. Fields wait in pending
     // until the whole file is known, so that paths can point anywhere in it.
-    bool ReadObject(const Json& j, ObjectDesc& desc, const std::string& path, Pending& pending) {
-        if (!j.is_object()) return Fail(path, "expected an object, got " + JsonValues::Describe(j));
-        if (j.contains("prefab")) return ReadInstance(j, desc, path, pending);
-        static const char* keys[] = {"name",     "tag",   "layer",      "active",  "position",
-                                     "rotation", "scale", "components", "children"};
-        if (!CheckKeys(j, path, keys, std::size(keys))) return false;
-        if (!ReadHeader(j, desc, path)) return false;
-        if (j.contains("components")) {
-            const Json& comps = j["components"];
-            std::vector<const TypeEntry*> types;
-            if (!ComponentTypes(comps, path, types)) return false;
-            std::vector<size_t> slots;
-            for (const TypeEntry* entry : types) {
-                if (entry->isTransform) {
-                    if (desc.transform.type) return Fail(path, "components: an object has one " + entry->name);
-                    desc.transform.type = entry;
-                    slots.push_back(TransformSlot);
-                    continue;
-                }
-                slots.push_back(desc.components.size());
-                desc.components.push_back(ComponentDesc{entry, {}});
-            }
-            pending.push_back(PendingFields{&desc, &comps, std::move(slots)});
-        }
-        if (j.contains("children")) {
-            const Json& kids = j["children"];
-            if (!kids.is_array()) return Fail(path, "children: expected an array");
-            for (const Json& k : kids) {
-                auto child = std::make_unique<ObjectDesc>();
-                std::string name = k.is_object() && k.contains("name") && k["name"].is_string()
-                                       ? k["name"].get<std::string>()
-                                       : "?";
-                if (!ReadObject(k, *child, Join(path, name), pending)) return false;
-                desc.children.push_back(std::move(child));
-            }
-        }
-        return true;
+    bool ReadObject(const Json& j, ObjectDesc& desc, Pending& pending) {
+        _chain.push_back(&desc);
+        bool ok = ReadObjectHere(j, desc, pending);
+        _chain.pop_back();
+        return ok;
     }
 
     bool ReadFields(const Pending& pending, const ObjectDesc* scope) {
         for (const PendingFields& p : pending) {
-            std::string path = PathOf(scope, p.desc);
             for (size_t i = 0; i < p.comps->size(); ++i) {
                 ComponentDesc& target =
                     p.slots[i] == TransformSlot ? p.desc->transform : p.desc->components[p.slots[i]];
-                if (!ReadComponentFields((*p.comps)[i], target, path, scope)) return false;
+                if (!ReadComponentFields((*p.comps)[i], target, *p.desc, scope)) return false;
             }
         }
         return true;
-    }
-
-    std::string PathOf(const ObjectDesc* root, const ObjectDesc* target) {
-        std::string result;
-        if (Walk(root, target, "", result)) return result.empty() ? root->name : result;
-        return target->name;
     }
 
     // The first component of target that a reference of type t accepts: its slot, 0 being the Transform.
@@ -243,12 +211,13 @@ private:
                      std::string& error) override {
             const ObjectDesc* target = _scope->Find(path);
             if (!target || target->sceneRoot) {
-                error = "no object at path \"" + path + "\"";
+                error = "no object at path \"" + JsonValues::Echo(path) + "\"";
                 return false;
             }
             uint32_t slot = 0;
             if (t.kind == FieldKind::ComponentRef && !_reader.ComponentSlot(t, *target, slot)) {
-                error = "the object at \"" + path + "\" has no component of the field's type";
+                error =
+                    "the object at \"" + JsonValues::Echo(path) + "\" has no component of the field's type";
                 return false;
             }
             _out.push_back(FieldLink{steps, &t, target, slot});
@@ -261,17 +230,102 @@ private:
         std::vector<FieldLink>& _out;
     };
 
-    bool ReadComponentFields(const Json& c, ComponentDesc& cs, const std::string& path,
+    // A path as messages show it: names joined by "/", below a prefab file's
+    // root (which stands for itself alone); a deep one keeps its two ends.
+    std::string PathText(const Chain& chain) const {
+        size_t first = _prefabFile && chain.size() > 1 ? 1 : 0;
+        size_t n = chain.size() - first;
+        std::string out;
+        for (size_t i = 0; i < n; ++i) {
+            if (n > 8 && i == 3) {
+                out += "/...";
+                i = n - 5;
+                continue;
+            }
+            const std::string& name = chain[first + i]->name;
+            out += (i == 0 ? "" : "/") + (name.empty() ? std::string("?") : JsonValues::Echo(name, 40));
+        }
+        return out;
+    }
+
+    // The chain from scope (left out when it is a scene's root) to target.
+    bool Walk(const ObjectDesc* at, const ObjectDesc* target, Chain& chain) const {
+        if (!at->sceneRoot) chain.push_back(at);
+        if (at == target) return true;
+        for (const std::unique_ptr<ObjectDesc>& c : at->children)
+            if (Walk(c.get(), target, chain)) return true;
+        if (!at->sceneRoot) chain.pop_back();
+        return false;
+    }
+
+    std::string PathOf(const ObjectDesc* scope, const ObjectDesc& target) const {
+        Chain chain;
+        Walk(scope, &target, chain);
+        return PathText(chain.empty() ? Chain{&target} : chain);
+    }
+
+    bool ReadObjectHere(const Json& j, ObjectDesc& desc, Pending& pending) {
+        if (!j.is_object()) return FailHere("expected an object, got " + JsonValues::Describe(j));
+        // Named at once, so that a message about the object names it as the game would.
+        if (j.contains("name") && j["name"].is_string())
+            desc.name = j["name"].get<std::string>();
+        else if (j.contains("prefab") && j["prefab"].is_string())
+            desc.name = Leaf(j["prefab"].get<std::string>());
+        else if (desc.name.empty())
+            desc.name = "GameObject";
+        if (++_objects > SceneLoader::MaxObjects)
+            return FailHere("more than " + std::to_string(SceneLoader::MaxObjects) + " objects in one file");
+        if (j.contains("prefab")) return ReadInstance(j, desc, pending);
+        static const char* keys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                     "rotation", "scale", "components", "children"};
+        if (!CheckKeys(j, keys, std::size(keys))) return false;
+        if (!ReadHeader(j, desc)) return false;
+        if (j.contains("components")) {
+            const Json& comps = j["components"];
+            std::vector<const TypeEntry*> types;
+            if (!ComponentTypes(comps, types)) return false;
+            std::vector<size_t> slots;
+            for (const TypeEntry* entry : types) {
+                if (entry->isTransform) {
+                    if (desc.transform.type) return FailHere("components: an object has one " + entry->name);
+                    desc.transform.type = entry;
+                    slots.push_back(TransformSlot);
+                    continue;
+                }
+                slots.push_back(desc.components.size());
+                desc.components.push_back(ComponentDesc{entry, {}});
+            }
+            pending.push_back(PendingFields{&desc, &comps, std::move(slots)});
+        }
+        if (j.contains("children")) {
+            const Json& kids = j["children"];
+            if (!kids.is_array())
+                return FailHere("children: expected an array, got " + JsonValues::Describe(kids));
+            if (!kids.empty() && _chain.size() >= SceneLoader::MaxDepth)
+                return FailHere("children: objects nest deeper than " +
+                                std::to_string(SceneLoader::MaxDepth) + " levels");
+            for (const Json& k : kids) {
+                auto child = std::make_unique<ObjectDesc>();
+                if (!ReadObject(k, *child, pending)) return false;
+                desc.children.push_back(std::move(child));
+            }
+        }
+        return true;
+    }
+
+    bool ReadComponentFields(const Json& c, ComponentDesc& cs, const ObjectDesc& desc,
                              const ObjectDesc* scope) {
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
             const FieldInfo* f = cs.type->FindField(it.key());
-            if (!f) return Fail(path, cs.type->name + " has no field \"" + it.key() + "\"");
+            if (!f)
+                return Fail(PathOf(scope, desc),
+                            cs.type->name + " has no field \"" + JsonValues::Echo(it.key()) + "\"");
             FieldDesc read{f, AnyValue(*f->type), {}};
             Links links(*this, scope, read.links);
             std::string err;
-            if (!JsonValues::Read(*f->type, it.value(), read.value.data(), &_assets, links, err))
-                return Fail(path, cs.type->name + "." + it.key() + ": " + err);
+            if (!JsonValues::Read(*f->type, it.value(), read.value.data(), &_assets, links, err, f->flags))
+                return Fail(PathOf(scope, desc), cs.type->name + "." + it.key() + ": " + err);
             // A later value for the same field (an override) replaces the earlier one.
             bool replaced = false;
             for (FieldDesc& fs : cs.fields)
@@ -285,82 +339,73 @@ private:
         return true;
     }
 
-    static std::string Join(const std::string& a, const std::string& b) {
-        return a.empty() ? b : a + "/" + b;
-    }
-
-    bool Walk(const ObjectDesc* at, const ObjectDesc* target, const std::string& path, std::string& out) {
-        if (at == target) {
-            out = path;
-            return true;
-        }
-        for (const std::unique_ptr<ObjectDesc>& c : at->children)
-            if (Walk(c.get(), target, Join(path, c->name), out)) return true;
-        return false;
-    }
-
     // The registered type of every entry of a "components" array.
-    bool ComponentTypes(const Json& comps, const std::string& path, std::vector<const TypeEntry*>& out) {
-        if (!comps.is_array()) return Fail(path, "components: expected an array");
+    bool ComponentTypes(const Json& comps, std::vector<const TypeEntry*>& out) {
+        if (!comps.is_array())
+            return FailHere("components: expected an array, got " + JsonValues::Describe(comps));
         for (const Json& c : comps) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                return Fail(path, "components: every component needs a \"type\"");
-            const std::string type = c["type"].get<std::string>();
+                return FailHere("components: every component needs a \"type\"");
+            const std::string& type = c["type"].get_ref<const std::string&>();
             const TypeEntry* entry = ComponentRegistry::Instance().Find(type);
-            if (!entry || !entry->isComponent) return Fail(path, "unknown component \"" + type + "\"");
+            if (!entry || !entry->isComponent)
+                return FailHere("unknown component \"" + JsonValues::Echo(type) + "\"");
             out.push_back(entry);
         }
         return true;
     }
 
-    bool CheckKeys(const Json& j, const std::string& path, const char* const* keys, size_t n) {
+    bool CheckKeys(const Json& j, const char* const* keys, size_t n) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
             for (size_t i = 0; i < n; ++i)
                 known = known || it.key() == keys[i];
-            if (!known) return Fail(path, "unknown key \"" + it.key() + "\"");
+            if (!known) return FailHere("unknown key \"" + JsonValues::Echo(it.key()) + "\"");
         }
         return true;
     }
 
-    bool ReadHeader(const Json& j, ObjectDesc& desc, const std::string& path) {
+    bool ReadHeader(const Json& j, ObjectDesc& desc) {
         std::string err;
         if (j.contains("name")) {
-            if (!j["name"].is_string()) return Fail(path, "name: expected a string");
+            if (!j["name"].is_string())
+                return FailHere("name: expected a string, got " + JsonValues::Describe(j["name"]));
+            // Again for an instance, whose copy of the prefab brought the prefab's name.
             desc.name = j["name"].get<std::string>();
-        } else if (desc.name.empty()) {
-            desc.name = "GameObject";
         }
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return Fail(path, "tag: expected a string");
+            if (!j["tag"].is_string())
+                return FailHere("tag: expected a string, got " + JsonValues::Describe(j["tag"]));
             desc.tag = j["tag"].get<std::string>();
             if (!Project::Current().HasTag(desc.tag))
-                return Fail(path, "tag: unknown tag \"" + desc.tag + "\"");
+                return FailHere("tag: unknown tag \"" + JsonValues::Echo(desc.tag) + "\"");
         }
         if (j.contains("layer")) {
-            if (!j["layer"].is_string()) return Fail(path, "layer: expected a layer name");
-            desc.layer = Project::Current().LayerIndex(j["layer"].get<std::string>());
-            if (desc.layer < 0)
-                return Fail(path, "layer: unknown layer \"" + j["layer"].get<std::string>() + "\"");
+            if (!j["layer"].is_string())
+                return FailHere("layer: expected a layer name, got " + JsonValues::Describe(j["layer"]));
+            const std::string& layer = j["layer"].get_ref<const std::string&>();
+            desc.layer = Project::Current().LayerIndex(layer);
+            if (desc.layer < 0) return FailHere("layer: unknown layer \"" + JsonValues::Echo(layer) + "\"");
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return Fail(path, "active: expected true or false");
+            if (!j["active"].is_boolean())
+                return FailHere("active: expected true or false, got " + JsonValues::Describe(j["active"]));
             desc.active = j["active"].get<bool>();
         }
         float f[3];
         if (j.contains("position")) {
             if (!JsonValues::ReadFloats(j["position"], f, 3, 3, "[x, y, z]", err))
-                return Fail(path, "position: " + err);
+                return FailHere("position: " + err);
             desc.position = Vector3(f[0], f[1], f[2]);
         }
         if (j.contains("rotation")) {
             if (!JsonValues::ReadFloats(j["rotation"], f, 3, 3, "Euler angles [x, y, z] in degrees", err))
-                return Fail(path, "rotation: " + err);
+                return FailHere("rotation: " + err);
             desc.rotation = glm::normalize(Math::Euler(Vector3(f[0], f[1], f[2])));
         }
         if (j.contains("scale")) {
             if (!JsonValues::ReadFloats(j["scale"], f, 3, 3, "[x, y, z]", err))
-                return Fail(path, "scale: " + err);
+                return FailHere("scale: " + err);
             desc.scale = Vector3(f[0], f[1], f[2]);
         }
         return true;
@@ -368,27 +413,39 @@ private:
 
     // A prefab instance: a copy of the prefab's tree, then the instance's
     // overrides, fields of a component the prefab has or a component it lacks.
-    bool ReadInstance(const Json& j, ObjectDesc& desc, const std::string& path, Pending& pending) {
+    bool ReadInstance(const Json& j, ObjectDesc& desc, Pending& pending) {
         static const char* keys[] = {"prefab",   "name",     "tag",   "layer",     "active",
                                      "position", "rotation", "scale", "components"};
-        if (!CheckKeys(j, path, keys, std::size(keys))) return false;
-        if (!j["prefab"].is_string()) return Fail(path, "prefab: expected a prefab name");
+        if (!CheckKeys(j, keys, std::size(keys))) return false;
+        if (!j["prefab"].is_string())
+            return FailHere("prefab: expected a prefab name, got " + JsonValues::Describe(j["prefab"]));
         std::string err;
-        const Prefab* prefab = _assets.LoadPrefab(j["prefab"].get<std::string>(), err);
-        if (!prefab) return Fail(path, "prefab: " + err);
-        DescOf(*prefab).CopyTo(desc);
+        const std::string& name = j["prefab"].get_ref<const std::string&>();
+        const Prefab* prefab = _assets.LoadPrefab(name, err);
+        if (!prefab) return FailHere("prefab: " + err);
+        const ObjectDesc& root = DescOf(*prefab);
+        // The copy's tree hangs from this object's place: it counts towards this file's depth and size.
+        if (_chain.size() - 1 + root.treeHeight > SceneLoader::MaxDepth)
+            return FailHere(
+                fmt::format("prefab: \"{}\" is {} levels deep, so its objects here would nest deeper "
+                            "than {} levels",
+                            JsonValues::Echo(name), root.treeHeight, SceneLoader::MaxDepth));
+        _objects += root.treeSize - 1;
+        if (_objects > SceneLoader::MaxObjects)
+            return FailHere("more than " + std::to_string(SceneLoader::MaxObjects) + " objects in one file");
+        root.CopyTo(desc);
         desc.prefab = prefab;
-        if (!ReadHeader(j, desc, path)) return false;
+        if (!ReadHeader(j, desc)) return false;
         if (j.contains("components")) {
             const Json& comps = j["components"];
             std::vector<const TypeEntry*> types;
-            if (!ComponentTypes(comps, path, types)) return false;
+            if (!ComponentTypes(comps, types)) return false;
             // Added components join before any field is read, so references may point at them.
             std::vector<size_t> slots;
             for (const TypeEntry* entry : types) {
                 if (entry->isTransform) {
                     if (desc.transform.type && desc.transform.type != entry)
-                        return Fail(path, "components: an object has one transform");
+                        return FailHere("components: an object has one transform");
                     desc.transform.type = entry;
                     slots.push_back(TransformSlot);
                     continue;
@@ -406,23 +463,46 @@ private:
 
     Assets& _assets;
     std::string _file;
+    bool _prefabFile;
     std::string _error;
+    Chain _chain;
+    size_t _objects = 0;
     // One instance of each component type a reference was checked against.
     std::map<const TypeEntry*, std::unique_ptr<Component>> _probes;
     std::unique_ptr<Transform> _transformProbe;
 };
+
+// The text of a file of the assets folder; Missing leaves error to the caller.
+TextFile::Status ReadAssetFile(const std::string& path, const std::string& shown, std::string& text,
+                               std::string& error) {
+    std::string reason;
+    TextFile::Status status = TextFile::Read(path, text, reason);
+    if (status == TextFile::Status::Failed) error = shown + ": " + reason;
+    return status;
+}
 
 } // namespace
 
 std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::string& name,
                                                   std::string& error) {
     if (!Assets::SafeName(name)) {
-        error = "scene name \"" + name + "\" is not a name inside the assets folder";
+        error = "scene name \"" + JsonValues::Echo(name) + "\" is not a name inside the assets folder";
         return nullptr;
     }
-    FileReader reader(assets, assets.PathOf("scenes", name, ".json"));
+    std::string text;
+    std::string shown = Shown(assets, "scenes", name);
+    TextFile::Status status = ReadAssetFile(assets.PathOf("scenes", name, ".json"), shown, text, error);
+    if (status == TextFile::Status::Missing)
+        error = "no scene \"" + JsonValues::Echo(name) + "\" (" + shown + ")";
+    if (status != TextFile::Status::Read) return nullptr;
+    return ReadSceneText(assets, name, text, error);
+}
+
+std::unique_ptr<SceneDesc> SceneLoader::ReadSceneText(Assets& assets, const std::string& name,
+                                                      const std::string& text, std::string& error) {
+    FileReader reader(assets, Shown(assets, "scenes", name), false);
     Json j;
-    if (!reader.Parse(j)) {
+    if (!reader.Parse(text, j)) {
         error = reader.error();
         return nullptr;
     }
@@ -438,9 +518,7 @@ std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::str
     FileReader::Pending pending;
     for (const Json& o : j["objects"]) {
         auto child = std::make_unique<ObjectDesc>();
-        std::string n =
-            o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
-        if (!reader.ReadObject(o, *child, n, pending)) {
+        if (!reader.ReadObject(o, *child, pending)) {
             error = reader.error();
             return nullptr;
         }
@@ -456,16 +534,26 @@ std::unique_ptr<SceneDesc> SceneLoader::ReadScene(Assets& assets, const std::str
 
 std::unique_ptr<ObjectDesc> SceneLoader::ReadPrefab(Assets& assets, const std::string& name,
                                                     std::string& error) {
-    FileReader reader(assets, assets.PathOf("prefabs", name, ".json"));
+    std::string text;
+    TextFile::Status status =
+        ReadAssetFile(assets.PathOf("prefabs", name, ".json"), Shown(assets, "prefabs", name), text, error);
+    if (status == TextFile::Status::Missing) error = "no prefab \"" + JsonValues::Echo(name) + "\"";
+    if (status != TextFile::Status::Read) return nullptr;
+    return ReadPrefabText(assets, name, text, error);
+}
+
+std::unique_ptr<ObjectDesc> SceneLoader::ReadPrefabText(Assets& assets, const std::string& name,
+                                                        const std::string& text, std::string& error) {
+    FileReader reader(assets, Shown(assets, "prefabs", name), true);
     Json j;
-    if (!reader.Parse(j)) {
+    if (!reader.Parse(text, j)) {
         error = reader.error();
         return nullptr;
     }
     auto root = std::make_unique<ObjectDesc>();
-    root->name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    root->name = Leaf(name);
     FileReader::Pending pending;
-    if (!reader.ReadObject(j, *root, "", pending) || !reader.ReadFields(pending, root.get())) {
+    if (!reader.ReadObject(j, *root, pending) || !reader.ReadFields(pending, root.get())) {
         error = reader.error();
         return nullptr;
     }
@@ -485,7 +573,8 @@ class LoaderAccess {
 public:
     static GameObject* NewObject(const std::string& name, Scene& scene, size_t components,
                                  std::unique_ptr<Transform> transform) {
-        auto obj = std::unique_ptr<GameObject>(new GameObject(name, &scene, components, std::move(transform)));
+        auto obj =
+            std::unique_ptr<GameObject>(new GameObject(name, &scene, components, std::move(transform)));
         obj->_building = true;
         GameObject* raw = obj.get();
         scene._objects.push_back(std::move(obj));
@@ -526,7 +615,8 @@ namespace {
 GameObject* BuildTree(const ObjectDesc& desc, const std::string& name, Scene& scene, Transform* parent,
                       GameObject** built) {
     std::unique_ptr<Transform> own;
-    if (desc.transform.type) own.reset(static_cast<Transform*>(desc.transform.type->makeComponent().release()));
+    if (desc.transform.type)
+        own.reset(static_cast<Transform*>(desc.transform.type->makeComponent().release()));
     GameObject* obj = LoaderAccess::NewObject(name, scene, desc.components.size() + 1, std::move(own));
     obj->tag = desc.tag;
     obj->SetLayer(desc.layer);

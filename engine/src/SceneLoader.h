@@ -76,6 +76,8 @@ struct ObjectDesc {
         const FieldDesc* field;
     };
     uint32_t treeSize = 0;
+    // Levels of the tree, the file's root being one (a scene's invisible root none).
+    uint32_t treeHeight = 0;
     std::vector<LinkedField> linkedFields;
     // On a prefab's root: the name its instances take.
     std::string cloneName;
@@ -90,11 +92,24 @@ struct SceneDesc {
     std::unique_ptr<ObjectDesc> root;
 };
 
+// Limits that keep every walk over a tree (reading, copying, building, the
+// transforms at run time) within the stack and memory: a file's objects,
+// prefab copies included, nest at most MaxDepth levels deep, and a file holds
+// at most MaxObjects of them.
 class SceneLoader {
 public:
+    static constexpr size_t MaxDepth = 256;
+    static constexpr size_t MaxObjects = 1u << 20;
+
+    // Files under the assets folder, read into a description; null with one line in error.
     static std::unique_ptr<SceneDesc> ReadScene(Assets& assets, const std::string& name, std::string& error);
     static std::unique_ptr<ObjectDesc> ReadPrefab(Assets& assets, const std::string& name,
                                                   std::string& error);
+    // The same from text that stands for the file of that name (what a file read goes through).
+    static std::unique_ptr<SceneDesc> ReadSceneText(Assets& assets, const std::string& name,
+                                                    const std::string& text, std::string& error);
+    static std::unique_ptr<ObjectDesc> ReadPrefabText(Assets& assets, const std::string& name,
+                                                      const std::string& text, std::string& error);
     // Builds the scene's objects into scene; returns the top-level objects, not yet awake.
     static std::vector<GameObject*> Build(const SceneDesc& desc, Scene& scene);
     // Builds a prefab's tree into scene under parent, its root named as a clone; not yet awake.

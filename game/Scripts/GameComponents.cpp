@@ -1,12 +1,15 @@
 #include "Scripts/GameComponents.h"
 
 #include "Ads/Ad.h"
+#include "Ads/PrivacyPolicy.h"
 #include "Analytics/UMeng.h"
 #include "Effects/BrightnessSaturationAndContrast.h"
 #include "Effects/PostEffectBase.h"
 #include "Effects/sound.h"
 #include "Effects/soundResources.h"
 #include "Scripts/Common/ExistTime.h"
+#include "Scripts/Common/Language.h"
+#include "Scripts/Common/PointerDownTime.h"
 #include "Scripts/Game/Battle/BulletAI.h"
 #include "Scripts/Game/Battle/BulletData.h"
 #include "Scripts/Game/Battle/FireFx.h"
@@ -21,10 +24,14 @@
 #include "Scripts/Game/Guard/GuardZombieAI.h"
 #include "Scripts/Game/Guard/GuardZombieCreate.h"
 #include "Scripts/Game/Guard/GuardZombieInit.h"
+#include "Scripts/Game/UI/GameUI.h"
+#include "Scripts/Game/UI/SetupUI.h"
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
+#include "engine/Button.h"
 #include "engine/Reflect.h"
+#include "engine/Text.h"
 #include "engine/Transform.h"
 
 namespace zg {
@@ -78,6 +85,25 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("ZombieDeadFx", &GuardPrefabList::ZombieDeadFx);
     r.Add<GuardZombieCreate>("GuardZombieCreate").Field("CreateTime", &GuardZombieCreate::CreateTime);
     r.Add<GuardZombieInit>("GuardZombieInit").Field("ZombieParent", &GuardZombieInit::ZombieParent);
+
+    // The screens: HUD, settings, hold button, translated texts, privacy notice.
+    r.Add<GameUI>("GameUI")
+        .Field("Tip", &GameUI::Tip)
+        .Field("EndState", &GameUI::EndState)
+        .Method("Play", &GameUI::Play);
+    r.Add<SetupUI>("SetupUI");
+    r.Add<PointerDownTime>("PointerDownTime")
+        .Field("DelayTime", &PointerDownTime::DelayTime)
+        .Field("CallbackTime", &PointerDownTime::CallbackTime, FieldFlags::AllowNaN);
+    r.Add<Language>("Language")
+        .Field("AllMatch", &Language::AllMatch)
+        .Method("ChangeLanguage", &Language::ChangeLanguage);
+    r.Add<PrivacyPolicy>("PrivacyPolicy")
+        .Field("Title", &PrivacyPolicy::Title)
+        .Field("Content", &PrivacyPolicy::Content)
+        .Field("PrivacyText", &PrivacyPolicy::PrivacyText)
+        .Field("ButtonText", &PrivacyPolicy::ButtonText)
+        .Field("Agree", &PrivacyPolicy::Agree);
 
     // Adverts and analytics.
     r.Add<Ad>("Ad").Field("PauseCount", &Ad::PauseCount).Field("AdsTime", &Ad::AdsTime);

@@ -67,6 +67,28 @@ TEST(WindowCliTest, AScreenshotNeedsNoDisplay) {
     SDL_FreeSurface(s);
 }
 
+TEST(WindowCliTest, AScreenshotThatCannotBeWrittenExitsOneWithTheReason) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    test::TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/full", "zguard: cannot write /dev/full: No space left on device\n"},
+        {dir.Path() + "/missing/home.png",
+         "zguard: cannot write " + dir.Path() + "/missing/home.png: No such file or directory\n"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::ostringstream out, err;
+        Cli cli(out, err);
+        int rc = cli.Run({"--screenshot", path, "--seconds", "0.1", "--window", "64x64", "--data-dir",
+                          dir.Path(), "--assets", test::AssetsDir()},
+                         "zguard");
+        EXPECT_EQ(rc, 1) << path;
+        EXPECT_EQ(err.str(), message);
+        EXPECT_EQ(out.str().find("screenshot " + path), std::string::npos) << out.str();
+    }
+}
+
 TEST(WindowCliTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

@@ -30,7 +30,8 @@ Result Zguard(const std::string& args, const std::string& shell = "") {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -65,6 +66,8 @@ bool Root() {
 const char* const kBothCommands[] = {"--headless --seconds 1", "prefs list"};
 
 TEST_F(CliTest, HeadlessRunSimulatesTheAskedSecondsAndWritesItsLogInTheDataDir) {
+    // Past the first start's privacy notice, which pauses the game until it is answered.
+    ASSERT_EQ(Zguard("prefs set PrivacyPolicy 1" + Dir()).code, 0);
     Result r = Zguard("--headless --seconds 5 --seed 7" + Dir());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("GameGuard: 300 frames, 5.0 s game time"), std::string::npos) << r.output;
@@ -77,6 +80,7 @@ TEST_F(CliTest, TheSameSeedGivesTheSameRun) {
         TempDir dir;
         std::string d = " --data-dir '" + dir.Path() + "'";
         for (int i = 0; i < 6; ++i) Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
+        Zguard("prefs set PrivacyPolicy 1" + d);
         Result r = Zguard("--headless --seconds 30 --seed " + std::to_string(seed) + d);
         // The wall time is the one part of the summary that may differ.
         std::string summary = std::regex_replace(r.output, std::regex(" in [0-9.]+ s,"), "");
@@ -117,6 +121,8 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"prefs", "prefs needs list, get KEY or set KEY VALUE"},
         {"prefs get", "prefs needs list"},
         {"--data-dir ''", "--data-dir needs a folder, not an empty name"},
+        {"--assets ''", "--assets needs a folder, not an empty name"},
+        {"--seed $(printf 'x\\001y')", "--seed needs a whole number from 0 to 4294967295, not \"x\\x01y\""},
         {"play", "unknown command \"play\""},
     };
     for (const Case& c : cases) {
@@ -131,13 +137,70 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
 
 TEST_F(CliTest, UnreadableSceneExitsTwoNamingFileObjectAndField) {
     TestAssets assets;
-    assets.Write("scenes/GameGuard.json",
-                 R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})");
+    assets.Write(
+        "scenes/GameGuard.json",
+        R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": "wide"}]}]})");
     Result r = Zguard("--headless --assets '" + assets.Dir() + "'" + Dir());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("GameGuard.json: Cam: Camera.fieldOfView: expected a number"), std::string::npos)
         << r.output;
     EXPECT_EQ(Zguard("--headless --scene Nowhere" + Dir()).code, 2);
+}
+
+TEST_F(CliTest, AssetFaultsGiveOneLineNamingThePathAndExitTwo) {
+    const std::string deep = R"({"objects": [)" + [] {
+        std::string s;
+        for (int i = 0; i < 30000; ++i)
+            s += R"({"name": "a", "children": [)";
+        for (int i = 0; i < 30000; ++i)
+            s += "]}";
+        return s;
+    }() + "]}";
+    struct Case {
+        const char* name;
+        const char* file; // written in the assets folder {A}
+        std::string text; // its text; none: a folder in its place
+        const char* args;
+        std::string line;
+    } cases[] = {
+        {"a broken project file", "project.json", R"({"layers": 5})", "",
+         "{A}/project.json: line 1, column 12: layers: expected an array of names, got 5"},
+        {"a folder for the project file", "project.json", "", "",
+         "{A}/project.json: cannot read the project settings: is a folder, not a file"},
+        {"a folder for the scene", "scenes/GameGuard.json", "", "",
+         "{A}/scenes/GameGuard.json: is a folder, not a file"},
+        {"a scene name over 255 bytes", nullptr, "", " --scene {LONG}",
+         "{A}/scenes/" + std::string(96, 's') + "....json: a part of its name is longer than 255 bytes"},
+        {"a number too large for a double", "scenes/GameGuard.json",
+         R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 1e999}]}]})", "",
+         "{A}/scenes/GameGuard.json: Cam: Camera.fieldOfView: expected a number, got infinity"},
+        {"children nested 30,000 deep", "scenes/GameGuard.json", deep, "",
+         "{A}/scenes/GameGuard.json: line 1, column 13811: arrays and objects nest deeper than 1024 levels"},
+    };
+    for (const Case& c : cases) {
+        TestAssets assets;
+        std::filesystem::create_directories(std::filesystem::path(assets.Dir()) / "scenes");
+        if (c.file && c.text.empty()) {
+            std::filesystem::remove(std::filesystem::path(assets.Dir()) / c.file);
+            std::filesystem::create_directories(std::filesystem::path(assets.Dir()) / c.file);
+        } else if (c.file)
+            assets.Write(c.file, c.text);
+        std::string args = Replace(c.args, "{LONG}", std::string(300, 's'));
+        Result r = Zguard("--headless --seconds 1 --assets '" + assets.Dir() + "'" + args + Dir());
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_EQ(r.output, "zguard: " + Replace(c.line, "{A}", assets.Dir()) + "\n") << c.name;
+    }
+    Result none = Zguard("--headless --assets '" + Path("nowhere") + "'" + Dir());
+    EXPECT_EQ(none.code, 2);
+    EXPECT_EQ(none.output, "zguard: assets folder " + Path("nowhere") + " has no project.json\n");
+}
+
+TEST_F(CliTest, AScreenshotFromTheBinaryIsWrittenAndExitsZero) {
+    // With no display SDL draws offscreen; a sanitizer build must not fail on the GL driver's memory.
+    Result r = Zguard("--screenshot '" + Path("home.png") + "' --seconds 0.1 --window 64x64" + Dir(),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_GT(std::filesystem::file_size(Path("home.png")), 0u);
 }
 
 TEST_F(CliTest, AGameStartsFreshOverACorruptStoreAndKeepsTheOldFile) {
@@ -238,6 +301,9 @@ TEST_F(CliTest, OnAReadOnlyStoreTheGamePlaysWithoutSavingAndPrefsSetFails) {
     EXPECT_EQ(Zguard("prefs set Level 10" + Dir()).code, 0);
     for (int i = 0; i < 6; ++i)
         Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + Dir());
+    // Set before the store goes read-only: a notice that cannot be stored would pause every run.
+    Zguard("prefs set PrivacyPolicy 1" + Dir());
+    Zguard("prefs set language 10" + Dir());
     chmod(Path("prefs.sqlite3").c_str(), 0444);
 
     Result game = Zguard("--headless --seconds 30 --seed 3" + Dir());

@@ -26,6 +26,7 @@ namespace {
 TEST(GuardSceneTest, TheFirstSoldierKillsZombiesForCoinsWhileTheSpawnerKeepsToTheCap) {
     ScopedStore store;
     PlayerPrefs::SetInt("ItemLock0", 1);
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
     RegisterAllComponents();
     LogCapture log;
     Engine engine(EngineConfig{AssetsDir(), 11});

@@ -1,15 +1,28 @@
 #include "EngineFixture.h"
 
-#include "engine/Prefab.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Prefab.h"
 #include "engine/RectTransform.h"
-#include "engine/SceneManager.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/internal/Reflection.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zg;
 using namespace zg::test;
 
 namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 class Loader : public MonoBehaviour {
 public:
@@ -68,7 +81,8 @@ TEST_F(SceneTest, LoadTakesEffectAfterTheFrameAndKeepsObjectsMarkedToSurvive) {
     assets.Write("scenes/One.json", R"({"objects": [
       {"name": "Flow", "components": [{"type": "Loader"}, {"type": "Recorder", "label": "one"}]},
       {"name": "Keeper", "components": [{"type": "Recorder", "label": "keep"}]}]})");
-    assets.Write("scenes/Two.json", R"({"objects": [{"name": "Two", "components": [{"type": "Recorder", "label": "two"}]}]})");
+    assets.Write("scenes/Two.json",
+                 R"({"objects": [{"name": "Two", "components": [{"type": "Recorder", "label": "two"}]}]})");
     StartEngine();
     Load("One");
     GameObject* flow = engine->activeScene().GetRootGameObjects()[0];
@@ -142,9 +156,22 @@ TEST_F(SceneTest, PrefabCopiesResolveTheirOwnReferencesAndTakeOverrides) {
 
 struct BadFile {
     const char* what;
-    const char* scene;
-    const char* expected; // a part of the message
+    std::string scene;
+    std::string expected; // a part of the message
 };
+
+std::string Repeat(const std::string& piece, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += piece;
+    return s;
+}
+
+// A scene whose first object A nests n levels of children named "a" and ends in last.
+std::string NestedScene(size_t n, const std::string& last) {
+    return R"({"objects": [{"name": "A", "children": [)" + Repeat(R"({"name": "a", "children": [)", n - 1) +
+           last + Repeat("]}", n - 1) + "]}]}";
+}
 
 class LoaderErrorTest : public SceneTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -165,41 +192,270 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderErrorTest,
     ::testing::Values(
         BadFile{"syntax", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "syntax error at line 2"},
-        BadFile{"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
-                "A/B: unknown component \"Nope\""},
-        BadFile{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speeed": 1}]}]})",
+        BadFile{
+            "unknown component",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+            "A/B: unknown component \"Nope\""},
+        BadFile{"unknown field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speeed": 1}]}]})",
                 "A: Holder has no field \"speeed\""},
-        BadFile{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 1.5}]}]})",
+        BadFile{"wrong type",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 1.5}]}]})",
                 "A: Holder.count: expected a 32-bit integer"},
-        BadFile{"integer overflow", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3000000000}]}]})",
+        BadFile{"integer overflow",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3000000000}]}]})",
                 "Holder.count: expected a 32-bit integer"},
-        BadFile{"unresolved path", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "born": "A/Missing"}]}]})",
+        BadFile{"unresolved path",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "born": "A/Missing"}]}]})",
                 "A: Holder.born: no object at path \"A/Missing\""},
-        BadFile{"wrong component", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "B"}]}, {"name": "B"}]})",
-                "Holder.peer: the object at \"B\" has no component"},
-        BadFile{"array element", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "points": ["A", "Nowhere"]}]}]})",
-                "Holder.points: [1]: no object at path \"Nowhere\""},
-        BadFile{"missing prefab", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "spawn": "Ghost"}]}]})",
+        BadFile{
+            "wrong component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "B"}]}, {"name": "B"}]})",
+            "Holder.peer: the object at \"B\" has no component"},
+        BadFile{
+            "array element",
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "points": ["A", "Nowhere"]}]}]})",
+            "Holder.points: [1]: no object at path \"Nowhere\""},
+        BadFile{"missing prefab",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "spawn": "Ghost"}]}]})",
                 "Holder.spawn: no prefab \"Ghost\""},
-        BadFile{"prefab outside assets", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "spawn": "../../etc/passwd"}]}]})",
-                "not a name inside the assets folder"},
-        BadFile{"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Nope"}]}]})",
-                "MeshRenderer.material: no material \"Nope\""},
-        BadFile{"unknown enum", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Teapot"}]}]})",
+        BadFile{
+            "prefab outside assets",
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "spawn": "../../etc/passwd"}]}]})",
+            "not a name inside the assets folder"},
+        BadFile{
+            "missing asset",
+            R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Nope"}]}]})",
+            "MeshRenderer.material: no material \"Nope\""},
+        BadFile{"unknown enum",
+                R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Teapot"}]}]})",
                 "MeshRenderer.mesh: expected one of Cube"},
         BadFile{"unknown tag", R"({"objects": [{"name": "A", "tag": "nope"}]})", "A: tag: unknown tag"},
-        BadFile{"two rect transforms", R"({"objects": [{"name": "A", "components": [{"type": "RectTransform"}, {"type": "RectTransform"}]}]})",
-                "A: components: an object has one RectTransform"},
-        BadFile{"rect transform field", R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "pivot": [1]}]}]})",
+        BadFile{
+            "two rect transforms",
+            R"({"objects": [{"name": "A", "components": [{"type": "RectTransform"}, {"type": "RectTransform"}]}]})",
+            "A: components: an object has one RectTransform"},
+        BadFile{"rect transform field",
+                R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "pivot": [1]}]}]})",
                 "A: RectTransform.pivot: expected [x, y]"},
-        BadFile{"instance override", R"({"objects": [{"prefab": "Good", "name": "G", "components": [{"type": "Holder", "flag": 1}]}]})",
-                "G: Holder.flag: expected true or false"}),
+        BadFile{
+            "instance override",
+            R"({"objects": [{"prefab": "Good", "name": "G", "components": [{"type": "Holder", "flag": 1}]}]})",
+            "G: Holder.flag: expected true or false"},
+        BadFile{
+            "unnamed instance",
+            R"({"objects": [{"name": "A", "children": [{"prefab": "Good", "components": [{"type": "Holder", "flag": 1}]}]}]})",
+            "A/Good: Holder.flag: expected true or false"},
+        BadFile{"float too large for a double",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e999}]}]})",
+                "A: Holder.speed: expected a number, got infinity"},
+        BadFile{"integer too large for a double",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": )" +
+                    Repeat("9", 400) + "}]}]}",
+                "A: Holder.count: expected a 32-bit integer, got infinity"},
+        BadFile{
+            "largest unsigned integer",
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 18446744073709551615}]}]})",
+            "Holder.count: expected a 32-bit integer, got 18446744073709551615"},
+        BadFile{
+            "integer beyond 64 bits",
+            R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": -18446744073709551616}]}]})",
+            "Holder.count: expected a 32-bit integer, got -1.8446744073709552e+19"},
+        BadFile{"position too large", R"({"objects": [{"name": "A", "position": [0, -1e999, 0]}]})",
+                "A: position: [1]: expected a number within a float's range, got -infinity"},
+        BadFile{"list element too large",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "weights": [1, 2e400]}]}]})",
+                "A: Holder.weights: [1]: expected a number, got infinity"},
+        BadFile{"NaN in a plain float",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": "NaN"}]}]})",
+                "A: Holder.speed: expected a number, got a string"},
+        BadFile{"number as a key",
+                "{\"objects\": [{\"name\": \"A\", \"position\": [1e999, 0, 0],\n  1e999: 1}]}",
+                "syntax error at line 2, column 3: expected a key string, got a number"},
+        BadFile{"name of the wrong type", R"({"objects": [{"name": 5}]})",
+                "GameObject: name: expected a string, got 5"},
+        BadFile{"children nested too deep", NestedScene(300, R"({"name": "x"})"),
+                "A/a/a/.../a/a/a/a: children: objects nest deeper than 256 levels"},
+        BadFile{"arrays nested too deep",
+                R"({"objects": [{"name": "A", "components": [{"type": "Holder", "weights": )" +
+                    Repeat("[", 2000) + Repeat("]", 2000) + "}]}]}",
+                "arrays and objects nest deeper than 1024 levels"},
+        BadFile{"echoed input",
+                R"({"objects": [{"name": "A", "components": [{"type": "\u0001)" + Repeat("x", 300) +
+                    R"("}]}]})",
+                "A: unknown component \"\\x01" + Repeat("x", 60) + "...\""}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(SceneTest, PrefabCopiesCountTowardsTheDepthAndNestingOfFilesIsLimited) {
+    // Deep holds 200 levels; placed 100 levels down, its objects would nest 299 deep.
+    std::string deep =
+        R"({"children": [)" + Repeat(R"({"children": [)", 198) + "{}" + Repeat("]}", 198) + "]}";
+    assets.Write("prefabs/Deep.json", deep);
+    assets.Write("scenes/Placed.json", NestedScene(100, R"({"prefab": "Deep"})"));
+    assets.Write("scenes/Shallow.json", NestedScene(50, R"({"prefab": "Deep"})"));
+    // Each Chain file is nothing but an instance of the next one.
+    for (int i = 0; i < 40; ++i)
+        assets.Write("prefabs/Chain" + std::to_string(i) + ".json",
+                     R"({"prefab": "Chain)" + std::to_string(i + 1) + R"("})");
+    assets.Write("prefabs/Chain40.json", "{}");
+    assets.Write("scenes/Chained.json", R"({"objects": [{"prefab": "Chain0"}]})");
+    StartEngine();
+    std::string error;
+    EXPECT_FALSE(engine->LoadSceneNow("Placed", error));
+    EXPECT_NE(
+        error.find("prefab: \"Deep\" is 200 levels deep, so its objects here would nest deeper than 256"),
+        std::string::npos)
+        << error;
+    EXPECT_TRUE(engine->LoadSceneNow("Shallow", error)) << error;
+    EXPECT_FALSE(engine->LoadSceneNow("Chained", error));
+    EXPECT_NE(error.find("prefabs name prefabs more than 32 files deep"), std::string::npos) << error;
+}
+
+TEST_F(SceneTest, FileSystemFaultsAreOneLineNamingThePath) {
+    struct Case {
+        const char* what;
+        const char* folder; // made where a file should be
+        std::string scene;
+        std::string expected; // {A}: the assets folder
+    } cases[] = {
+        {"a folder for the scene", "scenes/Bad.json", "", "scenes/Bad.json: is a folder, not a file"},
+        {"a folder for a prefab", "prefabs/Dir.json", R"({"objects": [{"prefab": "Dir"}]})",
+         "Bad.json: Dir: prefab: {A}/prefabs/Dir.json: is a folder, not a file"},
+        {"a folder for a material", "materials/Dir.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Dir"}]}]})",
+         "A: MeshRenderer.material: {A}/materials/Dir.json: is a folder, not a file"},
+        {"a prefab name part over 255 bytes", nullptr,
+         R"({"objects": [{"prefab": ")" + Repeat("p", 300) + R"("}]})",
+         "prefabs/" + Repeat("p", 96) + "....json: a part of its name is longer than 255 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestAssets own;
+        own.Write("prefabs/Good.json", "{}");
+        if (c.folder) std::filesystem::create_directories(std::filesystem::path(own.Dir()) / c.folder);
+        if (!c.scene.empty()) own.Write("scenes/Bad.json", c.scene);
+        engine = std::make_unique<Engine>(EngineConfig{own.Dir(), 1});
+        std::string error;
+        EXPECT_FALSE(engine->LoadSceneNow("Bad", error));
+        std::string expected = Replace(c.expected, "{A}", own.Dir());
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        engine.reset();
+    }
+    assets.Write("scenes/Main.json", R"({"objects": []})");
+    StartEngine();
+    std::string error;
+    EXPECT_FALSE(engine->LoadSceneNow(Repeat("s", 300), error));
+    EXPECT_NE(error.find("a part of its name is longer than 255 bytes"), std::string::npos) << error;
+    // Permission bits do not stop root.
+    if (geteuid() == 0) return;
+    const std::string scenes = assets.Dir() + "/scenes";
+    chmod(scenes.c_str(), 0);
+    EXPECT_FALSE(engine->LoadSceneNow("Main", error));
+    chmod(scenes.c_str(), 0755);
+    EXPECT_NE(error.find(scenes + "/Main.json: no permission to read it, or to enter a folder on its way"),
+              std::string::npos)
+        << error;
+}
+
+TEST_F(SceneTest, ABrokenProjectFileIsWhatEverySceneLoadReports) {
+    struct Case {
+        const char* project;
+        const char* expected;
+    } cases[] = {
+        {R"({"layers": ["Default", 3]})",
+         "project.json: line 1, column 12: layers: [1]: expected a name, got 3"},
+        {R"({"tags": "end"})",
+         "project.json: line 1, column 10: tags: expected an array of names, got a string"},
+        {R"({"layers": ["Default"], "ignoreCollisions": [["Default", "Nope"]]})",
+         "ignoreCollisions: [0]: unknown layer \"Nope\""},
+        {R"({"referenceResolution": [1080, 1e999]})",
+         "referenceResolution: [1]: expected a number within a float's range, got infinity"},
+        {R"({"layer": ["Default", "Soldier"]})", "project.json: line 1, column 11: layer: unknown key"},
+        {"{\"tags\": [\n}", "project.json: syntax error at line 2, column 1"},
+    };
+    assets.Write("scenes/Main.json", R"({"objects": [{"name": "A", "layer": "Soldier"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        assets.Write("project.json", c.project);
+        StartEngine();
+        std::string error;
+        EXPECT_FALSE(engine->LoadSceneNow("Main", error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        TearDown();
+    }
+}
+
+TEST_F(SceneTest, MaterialErrorsGiveLineColumnAndKey) {
+    struct Case {
+        const char* material;
+        const char* expected;
+    } cases[] = {
+        {"{\n  \"color\": [1, 2, \"x\"]\n}",
+         "Bad.json: line 2, column 12: color: [2]: expected a number within a float's range, got a string"},
+        {R"({"floats": {"_Speed": 1e999}})",
+         "Bad.json: line 1, column 23: floats._Speed: expected a number, got infinity"},
+        {R"({"keywords": ["A", 5]})",
+         "Bad.json: line 1, column 14: keywords: [1]: expected a keyword string, got 5"},
+        {R"({"shader": "Nope"})", "Bad.json: line 1, column 12: shader: no shader \"Nope\""},
+        {R"({"colour": [1, 1, 1]})", "Bad.json: line 1, column 12: colour: unknown key"},
+        {"[1]", "Bad.json: expected an object, got an array"},
+    };
+    assets.Write(
+        "scenes/Main.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Bad"}]}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        assets.Write("materials/Bad.json", c.material);
+        StartEngine();
+        std::string error;
+        EXPECT_FALSE(engine->LoadSceneNow("Main", error));
+        EXPECT_NE(error.find("A: MeshRenderer.material: " + assets.Dir() + "/materials/" + c.expected),
+                  std::string::npos)
+            << error;
+        TearDown();
+    }
+}
+
+// A pulse whose interval may be NaN: every frame.
+class Pulse : public MonoBehaviour {
+public:
+    float interval = 1.f;
+    float delay = 0.f;
+};
+
+TEST_F(SceneTest, AFieldWhoseMeaningIncludesNaNReadsAndWritesItAsText) {
+    ComponentRegistry::Instance()
+        .Add<Pulse>("Pulse")
+        .Field("interval", &Pulse::interval, FieldFlags::AllowNaN)
+        .Field("delay", &Pulse::delay);
+    assets.Write("scenes/Main.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Pulse", "interval": "NaN"}]}]})");
+    assets.Write("scenes/Bad.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Pulse", "interval": 1e999}]}]})");
+    StartEngine();
+    std::string error;
+    EXPECT_FALSE(engine->LoadSceneNow("Bad", error));
+    EXPECT_NE(error.find("A: Pulse.interval: expected a number or \"NaN\", got infinity"), std::string::npos)
+        << error;
+    Load("Main");
+    Pulse* p = engine->activeScene().GetRootGameObjects()[0]->GetComponent<Pulse>();
+    EXPECT_TRUE(std::isnan(p->interval));
+    Json v;
+    ASSERT_TRUE(Reflection::Get(*p, "interval", v, error));
+    EXPECT_EQ(v, Json("NaN"));
+    ASSERT_TRUE(Reflection::Set(*p, "interval", 0.5, error));
+    EXPECT_EQ(p->interval, 0.5f);
+    ASSERT_TRUE(Reflection::Set(*p, "interval", v, error)) << "what Get wrote, Set takes back";
+    EXPECT_TRUE(std::isnan(p->interval));
+    EXPECT_FALSE(Reflection::Set(*p, "delay", "NaN", error)) << "only the flagged field takes NaN";
+    EXPECT_EQ(error, "Pulse.delay: expected a number, got a string");
+}
 
 TEST_F(SceneTest, AnObjectNamingARectTransformHasOneInPlaceOfItsTransform) {
     assets.Write("prefabs/Button.json", R"({"name": "Button", "components": [

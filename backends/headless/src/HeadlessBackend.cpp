@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/UiWorld.h"
 
 #include <cmath>
 
@@ -10,7 +11,11 @@ namespace zg {
 using detail::InputEvent;
 
 HeadlessBackend::HeadlessBackend(Engine& engine, Vector2 screenSize) : _engine(engine) {
-    _engine.core().input().SetScreenSize(screenSize);
+    SetScreenSize(screenSize);
+}
+
+void HeadlessBackend::SetScreenSize(Vector2 pixels) {
+    _engine.core().input().SetScreenSize(pixels);
 }
 
 void HeadlessBackend::Step(int frames) {
@@ -48,6 +53,17 @@ void HeadlessBackend::Click(Vector2 position) {
     Step();
     PointerUp();
     Step();
+}
+
+bool HeadlessBackend::Tap(const std::string& path, std::string* error) {
+    Vector2 at;
+    std::string why;
+    if (!_engine.core().ui().ScreenPointOf(path, at, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    Click(at);
+    return true;
 }
 
 } // namespace zg

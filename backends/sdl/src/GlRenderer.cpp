@@ -1,5 +1,7 @@
 #include "GlRenderer.h"
 
+#include "backends/sdl/LineBreaker.h"
+
 #include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 
@@ -228,6 +231,8 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &t.id);
     for (auto& [k, t] : _texts)
         glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : _screenTexts)
+        glDeleteTextures(1, &t.texture.id);
     for (auto& [k, e] : _effects)
         if (e) glDeleteProgram(e->program);
     for (auto& [size, font] : _fonts)
@@ -540,8 +545,9 @@ const GlRenderer::Texture* GlRenderer::SpriteTexture(const Sprite& sprite) {
     return t.id ? &t : nullptr;
 }
 
-TTF_Font* GlRenderer::Font(int size) {
-    auto it = _fonts.find(size);
+TTF_Font* GlRenderer::Font(int size, bool bold) {
+    const int key = size * 2 + (bold ? 1 : 0);
+    auto it = _fonts.find(key);
     if (it != _fonts.end()) return it->second;
     TTF_Font* font = nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -553,9 +559,11 @@ TTF_Font* GlRenderer::Font(int size) {
         font = TTF_OpenFont(_fontPath.c_str(), size);
         if (!font && !_fontWarned)
             Debug::LogWarning("text is not drawn: {0}: {1}", _fontPath, TTF_GetError());
+        // The face has no bold of its own: FreeType thickens the outlines.
+        if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
     if (!font) _fontWarned = true;
-    _fonts[size] = font;
+    _fonts[key] = font;
     return font;
 }
 
@@ -581,6 +589,75 @@ const GlRenderer::Texture* GlRenderer::TextTexture(std::string_view text, int fo
     t.height = s->h;
     SDL_FreeSurface(s);
     return t.id ? &t : nullptr;
+}
+
+namespace {
+
+// Lines of white text on transparent, one under the other, each placed in the
+// block's width by column (0 left, 1 centre, 2 right).
+SDL_Surface* RenderLines(TTF_Font* font, const std::vector<std::string>& lines, int column) {
+    const int lineHeight = std::max(TTF_FontLineSkip(font), TTF_FontHeight(font));
+    std::vector<SDL_Surface*> rendered;
+    int width = 0;
+    for (const std::string& line : lines) {
+        SDL_Surface* s = line.empty()
+                             ? nullptr
+                             : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (s) width = std::max(width, s->w);
+        rendered.push_back(s);
+    }
+    SDL_Surface* block =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, lineHeight * static_cast<int>(lines.size()), 32,
+                                                   SDL_PIXELFORMAT_ARGB8888)
+                  : nullptr;
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        SDL_Surface* s = rendered[i];
+        if (!s) continue;
+        if (block) {
+            // Copied, not blended: the block is transparent and lines do not overlap.
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{column == 0   ? 0
+                        : column == 1 ? (width - s->w) / 2
+                                      : width - s->w,
+                        lineHeight * static_cast<int>(i), s->w, s->h};
+            SDL_BlitSurface(s, nullptr, block, &at);
+        }
+        SDL_FreeSurface(s);
+    }
+    return block;
+}
+
+} // namespace
+
+const GlRenderer::Texture* GlRenderer::ScreenTextTexture(const detail::DrawList::ScreenItem& item) {
+    const int size = std::clamp(item.fontSize > 0 ? item.fontSize : 13, 6, 256);
+    const int wrap = item.wrap ? static_cast<int>(std::floor(std::max(item.rect.width, 1.f))) : 0;
+    const int column = static_cast<int>(item.alignment) % 3;
+    // A text without a key of its own is known by what it says.
+    const uint64_t key = item.textKey ? item.textKey : std::hash<std::string_view>{}(item.text) | 1ull << 63;
+    ScreenText& entry = _screenTexts[key];
+    if (entry.texture.lastUsed && entry.size == size && entry.wrap == wrap && entry.column == column &&
+        entry.bold == item.bold && entry.text == item.text) {
+        entry.texture.lastUsed = _frame;
+        return entry.texture.id ? &entry.texture : nullptr;
+    }
+    if (entry.texture.id) glDeleteTextures(1, &entry.texture.id);
+    entry = ScreenText{std::string(item.text), size, wrap, column, item.bold, Texture{}};
+    entry.texture.lastUsed = _frame;
+    TTF_Font* font = Font(size, item.bold);
+    if (!font) return nullptr;
+    const LineBreaker::Measure measure = [font](std::string_view run) {
+        const std::string copy(run);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, copy.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    SDL_Surface* s = RenderLines(font, LineBreaker::Break(item.text, wrap, measure), column);
+    if (!s) return nullptr;
+    entry.texture.id = UploadRgba(s, true);
+    entry.texture.width = s->w;
+    entry.texture.height = s->h;
+    SDL_FreeSurface(s);
+    return entry.texture.id ? &entry.texture : nullptr;
 }
 
 void GlRenderer::DrawScreen(const std::vector<detail::DrawList::ScreenItem>& items, const Target& target) {
@@ -609,20 +686,27 @@ void GlRenderer::DrawScreen(const std::vector<detail::DrawList::ScreenItem>& ite
         GLuint texture = _white;
         glm::vec4 uv{0, 1, 1, 0};
         if (item.kind == detail::DrawList::ScreenItem::Kind::Text) {
-            const Texture* tex = TextTexture(
-                item.text, item.fontSize, item.wrap ? static_cast<int>(std::max(item.rect.width, 1.f)) : 0);
+            const Texture* tex = ScreenTextTexture(item);
             if (!tex) continue;
             const int a = static_cast<int>(item.alignment);
             const float u = static_cast<float>(a % 3) * 0.5f;       // left, centre, right
             const float v = 1.f - static_cast<float>(a / 3) * 0.5f; // upper, middle, lower
             const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
-            r = Rect{std::round(item.rect.x + (item.rect.width - w) * u),
-                     std::round(item.rect.y + (item.rect.height - h) * v), w, h};
+            // Whole pixels keep the glyphs sharp; a text that fits stays inside its rectangle.
+            float x = std::round(item.rect.x + (item.rect.width - w) * u);
+            const float left = std::ceil(item.rect.x), right = std::floor(item.rect.x + item.rect.width) - w;
+            if (left <= right) x = std::clamp(x, left, right);
+            r = Rect{x, std::round(item.rect.y + (item.rect.height - h) * v), w, h};
             texture = tex->id;
-        } else if (item.sprite) {
-            const Texture* tex = SpriteTexture(*item.sprite);
-            if (!tex) continue;
-            texture = tex->id;
+        } else {
+            if (item.sprite) {
+                const Texture* tex = SpriteTexture(*item.sprite);
+                if (!tex) continue;
+                texture = tex->id;
+            }
+            // The item's part of the sprite, origin bottom left; textures hold the top row first.
+            uv = glm::vec4{item.uv.x, 1.f - item.uv.y, item.uv.x + item.uv.width,
+                           1.f - (item.uv.y + item.uv.height)};
         }
         glm::mat4 model = glm::translate(glm::mat4(1.f), {r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.f});
         model = glm::scale(model, {r.width, r.height, 1.f});
@@ -647,6 +731,14 @@ void GlRenderer::DropStaleTextures() {
         if (_frame - it->second.lastUsed > 300) {
             glDeleteTextures(1, &it->second.id);
             it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _screenTexts.begin(); it != _screenTexts.end();) {
+        if (_frame - it->second.texture.lastUsed > 300) {
+            glDeleteTextures(1, &it->second.texture.id);
+            it = _screenTexts.erase(it);
         } else {
             ++it;
         }

@@ -3,7 +3,9 @@
 // instanced by mesh so a crowd costs a few draw calls, lit by one directional
 // light; sprites and 3D text as textured quads over them; then the image
 // effects, ping-ponging between two offscreen pictures, the last one writing
-// the output; then the user interface in pixels over everything. Scene
+// the output; then the user interface in pixels over everything, each label's
+// picture kept while its text and look stay, so an unchanged label costs a
+// lookup a frame. Scene
 // coordinates are left-handed and stay so: the view is the camera's inverse
 // and the projection a left-handed one, so no vertex is mirrored.
 //
@@ -25,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
@@ -116,7 +119,10 @@ private:
     const Texture* SpriteTexture(const Sprite& sprite);
     // wrapWidth 0: lines break at newlines only.
     const Texture* TextTexture(std::string_view text, int fontSize, int wrapWidth);
-    TTF_Font* Font(int size);
+    // The picture of a screen text: its lines broken to the rectangle's width,
+    // each aligned as the text is, white on transparent.
+    const Texture* ScreenTextTexture(const detail::DrawList::ScreenItem& item);
+    TTF_Font* Font(int size, bool bold = false);
     const EffectProgram* EffectFor(const Shader& shader, const std::set<std::string>& keywords);
     void DropStaleTextures();
 
@@ -161,11 +167,21 @@ private:
     struct TextKeyLess {
         using is_transparent = void;
         template <class A, class B> bool operator()(const A& a, const B& b) const {
-            return std::tie(a.size, a.wrap, a.text) < std::tie(b.size, b.wrap, b.text);
+            // As views: clang cannot compare a tuple holding a string with one holding a view.
+            return std::make_tuple(a.size, a.wrap, std::string_view(a.text)) <
+                   std::make_tuple(b.size, b.wrap, std::string_view(b.text));
         }
     };
     std::map<TextKey, Texture, TextKeyLess> _texts;
-    std::map<int, TTF_Font*> _fonts;
+    // Screen texts by their item's key, with what their picture was made of.
+    struct ScreenText {
+        std::string text;
+        int size = 0, wrap = 0, column = 0;
+        bool bold = false;
+        Texture texture;
+    };
+    std::unordered_map<uint64_t, ScreenText> _screenTexts;
+    std::map<int, TTF_Font*> _fonts; // by size, twice over: bold at odd keys
     std::string _fontPath;
     bool _fontWarned = false;
     std::map<std::pair<const Shader*, std::string>, std::unique_ptr<EffectProgram>> _effects;

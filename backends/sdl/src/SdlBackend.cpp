@@ -11,9 +11,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
 
 namespace zg {
 namespace {
@@ -23,6 +31,52 @@ using Clock = std::chrono::steady_clock;
 double Millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
+
+// SDL_image writes through stdio and does not report a failed close, so a
+// full disk looked like success: the PNG is made in memory, then written and
+// closed here with every step checked.
+size_t AppendToBuffer(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    int err = errno;
+    if (fd >= 0 && close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) error = "cannot write " + path + ": " + std::strerror(err);
+    return ok;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer finds what a library still holds only while the library is
+// loaded: Mesa's driver, unloaded with the GL context, would have what it keeps
+// for the life of the process reported as leaks at exit, from frames it can no
+// longer name. In sanitizer builds every library loaded by now stays loaded.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepLoadedLibraries() {}
+#endif
 
 } // namespace
 
@@ -85,6 +139,7 @@ bool SdlBackend::Start(std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    KeepLoadedLibraries();
     _renderer = std::make_unique<gl::GlRenderer>();
     if (!_renderer->ok()) {
         error = _renderer->error();
@@ -307,10 +362,18 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = std::string("cannot write ") + path + ": " + IMG_GetError();
+    std::vector<uint8_t> png;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = rw != nullptr;
+    if (ok) {
+        rw->write = &AppendToBuffer;
+        rw->hidden.unknown.data1 = &png;
+        ok = IMG_SavePNG_RW(s, rw, 0) == 0;
+        SDL_FreeRW(rw);
+    }
+    if (!ok) error = std::string("cannot make the PNG for ") + path + ": " + IMG_GetError();
     SDL_FreeSurface(s);
-    return ok;
+    return ok && WriteFile(path, png, error);
 }
 
 } // namespace zg

@@ -37,6 +37,9 @@ private:
 
 class Assets {
 public:
+    // How many prefab files may be read inside one another (a prefab naming a prefab naming ...).
+    static constexpr size_t MaxPrefabNesting = 32;
+
     explicit Assets(std::string root);
     ~Assets();
 

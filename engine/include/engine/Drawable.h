@@ -12,7 +12,6 @@
 namespace zg {
 
 class RenderWorld;
-
 template <class T> class Drawable;
 
 namespace detail {

@@ -6,7 +6,9 @@
 //  2. a scene load requested during the previous frame (objects kept with
 //     DontDestroyOnLoad stay);
 //  3. input: the events that backends, tests and tools queued since the last
-//     frame become this frame's Input state; then the UI's pointer events;
+//     frame become this frame's Input state; then the user interface is laid
+//     out, its EventSystem delivers the frame's pointer events and its scroll
+//     views move, on real time, so the interface works while the game is paused;
 //  4. time: the real delta clamped to Time::maximumDeltaTime, then scaled by
 //     Time::timeScale;
 //  5. fixed steps of Time::fixedDeltaTime while the accumulated game time
@@ -14,7 +16,8 @@
 //     the physics step and its contact events;
 //  6. pending Starts, Update, due delayed calls, due sequences;
 //  7. LateUpdate;
-//  8. the draw list is built and handed to the attached backend, if it draws;
+//  8. the draw list, the user interface's screen layer last, is built and
+//     handed to the attached backend, if it draws;
 //  9. destroys requested during the frame take effect.
 // Behaviours are called in the order they were created. There is one Engine at
 // a time; the static services (Time, SceneManager, Destroy, ...) act on it.

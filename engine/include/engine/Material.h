@@ -17,8 +17,9 @@ class Material final : public Asset {
 public:
     Material() = default;
     explicit Material(const Shader* shader) : _shader(shader) {}
-    Material(const Material& other) : Asset(), color(other.color), _shader(other._shader),
-        _floats(other._floats), _keywords(other._keywords) {}
+    Material(const Material& other)
+        : Asset(), color(other.color), _shader(other._shader), _floats(other._floats),
+          _keywords(other._keywords) {}
 
     Color color;
 
@@ -37,7 +38,9 @@ public:
     // Not written anywhere when the run ends; kept for the design's own marking.
     bool dontSave = false;
 
-    bool LoadFile(const std::string& path, std::string& error);
+    // Reads the text of a material file (file names it in messages); false with
+    // "file: line L, column C: key: what" in error. The shader comes from assets.
+    bool Read(const std::string& text, const std::string& file, Assets& assets, std::string& error);
 
 private:
     const Shader* _shader = nullptr;

@@ -11,6 +11,11 @@
 // keeps one list per hook. A behaviour that only holds data costs nothing per
 // frame, and a run of behaviours of one type is called without virtual calls.
 //
+// Pointer events of the user interface (OnPointerDown ... OnScroll) come from
+// the scene's EventSystem at frame step 3, to the behaviours of the object the
+// pointer is over or of its nearest ancestor that handles the event; like the
+// frame hooks, only types that override one are asked (engine/EventSystem.h).
+//
 // Delayed calls (Invoke, InvokeRepeating) run on game time and keep running while
 // the object is inactive; they end with the behaviour or CancelInvoke. Sequences
 // (StartCoroutine) end when the object is deactivated or destroyed.
@@ -32,6 +37,8 @@ class Collision;
 class PhysicsWorld;
 class RenderTexture;
 class RenderWorld;
+class EventSystem;
+struct PointerEventData;
 
 namespace detail {
 class EngineCore;
@@ -61,6 +68,13 @@ public:
     // drew into source, to fill destination. Effects on one camera run in
     // component order; only behaviours that override this are called.
     virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination);
+    virtual void OnPointerDown(PointerEventData&) {}
+    virtual void OnPointerUp(PointerEventData&) {}
+    virtual void OnPointerClick(PointerEventData&) {}
+    virtual void OnBeginDrag(PointerEventData&) {}
+    virtual void OnDrag(PointerEventData&) {}
+    virtual void OnEndDrag(PointerEventData&) {}
+    virtual void OnScroll(PointerEventData&) {}
 
     template <class T> void Invoke(void (T::*method)(), float delay) {
         Schedule(Key(method), Bind(method), delay, -1.f);
@@ -90,6 +104,7 @@ private:
     friend class GameObject;
     friend class RenderWorld;
     friend class PhysicsWorld;
+    friend class EventSystem;
     template <class T> friend const detail::HookTable* detail::HookTableOf();
 
     template <class T> static MethodKey Key(void (T::*method)()) {
@@ -107,7 +122,7 @@ private:
     bool Pending(const MethodKey& key) const;
 
     // Whether the type overrides a hook (detail::Hook); an unknown type overrides all.
-    bool Overrides(uint8_t hook) const;
+    bool Overrides(uint16_t hook) const;
     // Calls a frame hook on list[begin, end), all of type T, without virtual calls.
     template <class T, int Hook>
     static void RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
@@ -133,13 +148,20 @@ inline MonoBehaviour* AsMonoBehaviour(Component* c) {
 
 namespace detail {
 
-enum Hook : uint8_t {
+enum Hook : uint16_t {
     HookFixedUpdate = 1,
     HookUpdate = 2,
     HookLateUpdate = 4,
     HookRenderImage = 8,
     HookTriggerEnter = 16,
     HookCollisionEnter = 32,
+    HookPointerDown = 64,
+    HookPointerUp = 128,
+    HookPointerClick = 256,
+    HookBeginDrag = 512,
+    HookDrag = 1024,
+    HookEndDrag = 2048,
+    HookScroll = 4096,
 };
 
 // Whether T (or a base between it and MonoBehaviour) declares the hook: taking
@@ -158,18 +180,30 @@ ZG_DETAIL_OVERRIDES(LateUpdate, void (MonoBehaviour::*)())
 ZG_DETAIL_OVERRIDES(OnRenderImage, void (MonoBehaviour::*)(RenderTexture&, RenderTexture&))
 ZG_DETAIL_OVERRIDES(OnTriggerEnter, void (MonoBehaviour::*)(Collider&))
 ZG_DETAIL_OVERRIDES(OnCollisionEnter, void (MonoBehaviour::*)(Collision&))
+ZG_DETAIL_OVERRIDES(OnPointerDown, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(OnPointerUp, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(OnPointerClick, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(OnBeginDrag, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(OnDrag, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(OnEndDrag, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(OnScroll, void (MonoBehaviour::*)(PointerEventData&))
 #undef ZG_DETAIL_OVERRIDES
 
-template <class T> constexpr uint8_t HooksOf() {
+template <class T> constexpr uint16_t HooksOf() {
     if constexpr (!std::is_base_of_v<MonoBehaviour, T>) {
         return 0;
     } else {
-        return static_cast<uint8_t>((OverridesFixedUpdate<T>() ? HookFixedUpdate : 0) |
-                                    (OverridesUpdate<T>() ? HookUpdate : 0) |
-                                    (OverridesLateUpdate<T>() ? HookLateUpdate : 0) |
-                                    (OverridesOnRenderImage<T>() ? HookRenderImage : 0) |
-                                    (OverridesOnTriggerEnter<T>() ? HookTriggerEnter : 0) |
-                                    (OverridesOnCollisionEnter<T>() ? HookCollisionEnter : 0));
+        return static_cast<uint16_t>(
+            (OverridesFixedUpdate<T>() ? HookFixedUpdate : 0) | (OverridesUpdate<T>() ? HookUpdate : 0) |
+            (OverridesLateUpdate<T>() ? HookLateUpdate : 0) |
+            (OverridesOnRenderImage<T>() ? HookRenderImage : 0) |
+            (OverridesOnTriggerEnter<T>() ? HookTriggerEnter : 0) |
+            (OverridesOnCollisionEnter<T>() ? HookCollisionEnter : 0) |
+            (OverridesOnPointerDown<T>() ? HookPointerDown : 0) |
+            (OverridesOnPointerUp<T>() ? HookPointerUp : 0) |
+            (OverridesOnPointerClick<T>() ? HookPointerClick : 0) |
+            (OverridesOnBeginDrag<T>() ? HookBeginDrag : 0) | (OverridesOnDrag<T>() ? HookDrag : 0) |
+            (OverridesOnEndDrag<T>() ? HookEndDrag : 0) | (OverridesOnScroll<T>() ? HookScroll : 0));
     }
 }
 
@@ -177,7 +211,7 @@ template <class T> constexpr uint8_t HooksOf() {
 // a loop over a run of behaviours of exactly that type.
 struct HookTable {
     using Run = void (*)(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
-    uint8_t hooks;
+    uint16_t hooks;
     Run fixedUpdate, update, lateUpdate;
 };
 
@@ -194,7 +228,7 @@ template <class T> const HookTable* HookTableOf() {
 
 } // namespace detail
 
-inline bool MonoBehaviour::Overrides(uint8_t hook) const {
+inline bool MonoBehaviour::Overrides(uint16_t hook) const {
     return !_hookTable || (_hookTable->hooks & hook);
 }
 

@@ -11,8 +11,11 @@ namespace zg {
 
 class Project {
 public:
-    // Reads root/project.json; false with a message when it is missing or bad.
+    // Reads root/project.json; false with a message when it is missing or bad,
+    // and then the settings stay as they were.
     bool Load(const std::string& assetsRoot, std::string& error);
+    // The same from the text of such a file, which file names in messages.
+    bool LoadText(const std::string& text, const std::string& file, std::string& error);
 
     bool HasTag(const std::string& tag) const;
     // -1 when there is no such layer.

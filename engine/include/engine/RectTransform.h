@@ -6,11 +6,26 @@
 // in the canvas's reference pixels. A scene file gives an object one by naming
 // "RectTransform" among its components; it then takes the Transform's place,
 // so transform() and GetComponent<RectTransform>() are the same component.
+//
+// Under a Canvas (engine/Canvas.h) the UI lays every rectangle out inside its
+// parent's, at frame step 3 and again when the frame is drawn; the local scale
+// (x and y) scales the rectangle and everything below it about the pivot, and
+// the rotation is not used. A child with a plain Transform passes its parent's
+// rectangle on. screenRect is what the last layout computed;
+// an object that was not laid out (inactive, or under no canvas) keeps its
+// last ones. A rectangle whose inputs did not change since the last layout is
+// not computed again.
 
 #include "engine/Math.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
+
 namespace zg {
+
+class Graphic;
+class ScrollRect;
+class UiWorld;
 
 class RectTransform final : public Transform {
 public:
@@ -22,6 +37,41 @@ public:
 
     // Its rectangle inside a parent rectangle.
     Rect RectIn(const Rect& parent) const;
+
+    // Pixels of the screen, origin bottom left.
+    Rect screenRect() const { return _screenRect; }
+
+private:
+    friend class Graphic;
+    friend class ScrollRect;
+    friend class UiWorld;
+
+    // Where a rectangle's layout happens: its rectangle before any scale
+    // below the canvas, and the map from there to canvas pixels (scale, offset).
+    struct Frame {
+        Rect rect;
+        Vector2 scale{1, 1};
+        Vector2 offset{0, 0};
+        bool operator==(const Frame&) const = default;
+    };
+    struct Inputs {
+        Frame parent;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, localScale;
+        float canvasScale = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    // Lays the rectangle out in the parent's frame and returns its own.
+    const Frame& Layout(const Frame& parent, float canvasScale);
+
+    Inputs _inputs;
+    bool _laidOut = false;
+    Frame _frame;
+    Rect _canvasRect; // reference pixels of its canvas, from the canvas's lower left corner
+    Rect _screenRect;
+    float _canvasScale = 1.f;
+    uint32_t _pass = 0;          // the layout that last placed it
+    Graphic* _graphic = nullptr; // the enabled graphic on this object, drawn and hit-tested
+    bool _clips = false;         // a scroll view's viewport: its children are drawn and hit only inside it
 };
 
 } // namespace zg

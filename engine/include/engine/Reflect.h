@@ -23,6 +23,7 @@
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,14 @@ enum class FieldKind {
 };
 
 struct FieldInfo;
+
+// What a field's value may hold beyond its type's usual values.
+enum class FieldFlags : uint32_t {
+    None = 0,
+    // A float field (or a list of floats) whose meaning includes NaN, written
+    // in files as "NaN"; other float fields refuse NaN and infinities.
+    AllowNaN = 1,
+};
 
 struct TypeDesc {
     FieldKind kind;
@@ -112,6 +121,7 @@ struct FieldInfo {
     std::function<void*(void* owner)> address;
     // The registered type (or struct) the field belongs to, for messages.
     std::string ownerName;
+    FieldFlags flags = FieldFlags::None;
 
     // Typed access for C++ callers; reading a field as the wrong type is a
     // programmer error. Static fields take no owner.
@@ -347,7 +357,7 @@ struct TypeEntry {
     std::vector<MethodInfo> staticMethods;
     const std::type_info* type = nullptr;
     const detail::HookTable* hooks = nullptr; // how to call a behaviour type's frame hooks
-    bool isTransform = false; // a kind of Transform: it takes an object's transform place
+    bool isTransform = false;                 // a kind of Transform: it takes an object's transform place
 
     const FieldInfo* FindField(const std::string& field) const;
     const MethodInfo* FindMethod(const std::string& method) const;
@@ -367,7 +377,8 @@ public:
 
     public:
         explicit Builder(TypeEntry& e) : _e(e) {}
-        template <class C, class M> Builder& Field(std::string name, M C::*member) {
+        template <class C, class M>
+        Builder& Field(std::string name, M C::*member, FieldFlags flags = FieldFlags::None) {
             static_assert(std::is_base_of_v<C, T>);
             static_assert(isComponent || isBehaviour, "a type without instances registers StaticField");
             _e.fields.push_back(FieldInfo{std::move(name), &TypeOf<M>(),
@@ -375,7 +386,7 @@ public:
                                               C* self = static_cast<C*>(static_cast<Base*>(owner));
                                               return &(self->*member);
                                           },
-                                          _e.name});
+                                          _e.name, flags});
             return *this;
         }
         // An instance method that scenes and tools call by name.

@@ -62,8 +62,11 @@ struct DrawList {
         float characterSize;
         TextAnchor anchor;
     };
-    // One element of the user interface: a rectangle of flat colour or sprite,
-    // or a text laid out inside the rectangle.
+    // One element of the user interface: a rectangle of flat colour or of a
+    // part of a sprite (a sliced image is nine of them), or a text laid out
+    // inside the rectangle, its lines broken to the rectangle's width when it
+    // wraps (at spaces, and between Chinese characters). A text's shadow and
+    // outline are more texts of the same key, offset and in their own colour.
     struct ScreenItem {
         enum class Kind : uint8_t { Quad, Text };
         Kind kind = Kind::Quad;
@@ -71,10 +74,15 @@ struct DrawList {
         Rect clip{0, 0, -1, -1}; // drawn only inside; a negative width: no clip
         Color color;
         const Sprite* sprite = nullptr; // Quad: null is flat colour
+        Rect uv{0, 0, 1, 1};            // Quad: the part of the sprite, 0..1, origin bottom left
         std::string_view text;          // Text
-        int32_t fontSize = 32;
+        int32_t fontSize = 32;          // pixels
         TextAnchor alignment = TextAnchor::MiddleCenter;
         bool wrap = true;
+        bool bold = false;
+        // The same for the same label frame after frame (0: none), so a
+        // backend keeps the label's picture until its text or look changes.
+        uint64_t textKey = 0;
     };
 
     View camera;

@@ -1,7 +1,8 @@
 #pragma once
 // EngineCore is the inside of the Engine: the scenes, the per-hook behaviour
 // lists, the timer queue and the sequences, the destroy queues, physics, the
-// registered renderers, the input queue and the attached backend's hooks. The
+// registered renderers, the user interface, the input queue and the attached
+// backend's hooks. The
 // engine's own classes, the scene loader, backends, tools and tests reach it
 // through Engine::core(); game code never does.
 //
@@ -38,6 +39,7 @@ class MonoBehaviour;
 class PhysicsWorld;
 class RenderWorld;
 class Scene;
+class UiWorld;
 
 namespace detail {
 
@@ -78,6 +80,7 @@ public:
     // ---- services
     PhysicsWorld& physics() { return *_physics; }
     RenderWorld& renderers() { return *_renderers; }
+    UiWorld& ui() { return *_ui; }
     InputQueue& input() { return _input; }
 
     // ---- the backend
@@ -92,6 +95,9 @@ public:
     void Shutdown();
 
 private:
+    friend class TextLoader;
+    // text null: the scene's file.
+    bool LoadSceneText(const std::string& name, const std::string* text, std::string& error);
     struct DelayedDestroy {
         double due;
         uint64_t order;
@@ -116,6 +122,7 @@ private:
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<RenderWorld> _renderers;
+    std::unique_ptr<UiWorld> _ui;
 
     HookList _fixedUpdates{HookList::Which::FixedUpdate};
     HookList _updates{HookList::Which::Update};
@@ -135,6 +142,9 @@ private:
 
     std::string _pendingScene;
     std::string _lastLoadError;
+    // Why the project settings could not be read: every scene load reports it,
+    // since a scene read against the defaults would fail for the wrong reason.
+    std::string _projectError;
     int64_t _fixedSteps = 0;
 
     BackendHooks _hooks;

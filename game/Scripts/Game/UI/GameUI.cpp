@@ -1,9 +1,21 @@
 #include "Scripts/Game/UI/GameUI.h"
 
+#include "Scripts/Common/Language.h"
+#include "Scripts/Common/SceneLookup.h"
+#include "Scripts/Game/Battle/GameValue.h"
+#include "Scripts/Game/UI/SetupUI.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace zg {
@@ -29,6 +41,104 @@ constexpr std::array<Magnitude, 6> kMagnitudes{{
 } // namespace
 
 bool GameUI::UpdateCoin = true;
+
+void GameUI::Awake() {
+    Inst = this;
+    Language::InitLanguage();
+    // The sound setting holds from the first frame of a run, not only once
+    // the settings panel has been opened.
+    SetupUI::ApplyStoredVolume();
+}
+
+void GameUI::Start() {
+    const Transform& self = transform();
+    if (Button* open = SceneLookup::Require<Button>(self, "btnSetup", "Button")) {
+        const Ref<GameObject> setup = SceneLookup::RequireObject(self, "Setup");
+        open->onClick.AddListener([setup] {
+            Time::timeScale = 0.f;
+            if (GameObject* panel = setup.Get()) panel->SetActive(true);
+        });
+    }
+    _coin = SceneLookup::Require<Text>(self, "Coin/Text", "Text");
+    if (Transform* lv = self.Find("Level/LV")) {
+        if (Text* label = lv->gameObject().GetComponent<Text>()) {
+            const std::string level = std::to_string(GameValue::GetLevel());
+            label->text = Language::IsChinese() ? "第" + level + "关" : "Level " + level;
+        }
+    }
+    if (Transform* setup = self.Find("Setup")) BtnClose({setup});
+    UpdateCoin = true;
+    StartCoroutine(SettleCoin());
+    if (PlayerPrefs::GetInt("PrivacyPolicy", 0) == 0) Show("Privacy");
+}
+
+void GameUI::FixedUpdate() {
+    if (!UpdateCoin) return;
+    if (Text* coin = _coin.Get()) coin->text = FormatNumber(GetCoin());
+}
+
+Coroutine GameUI::SettleCoin() {
+    co_await WaitForFixedUpdate{};
+    UpdateCoin = false;
+}
+
+void GameUI::BtnClose(const std::vector<Transform*>& transforms) {
+    for (Transform* t : transforms) {
+        if (!t) continue;
+        Transform* close = t->Find("btnClose");
+        if (!close) {
+            Debug::LogError("{0} not have close", t->gameObject().name);
+            continue;
+        }
+        Button* button = SceneLookup::Require<Button>(*t, "btnClose", "Button");
+        if (!button) continue;
+        const Ref<GameObject> panel = &t->gameObject();
+        button->onClick.AddListener([panel] {
+            Time::timeScale = 1.f;
+            if (GameObject* p = panel.Get()) p->SetActive(false);
+        });
+    }
+}
+
+void GameUI::Init() {
+    if (GameObject* tip = Tip.Get()) tip->SetActive(false);
+}
+
+void GameUI::Play() {
+    Debug::Log("GameMission");
+    SceneManager::LoadScene("GameMission");
+}
+
+void GameUI::Gameover(bool win) {
+    if (EndState != -1) return;
+    Debug::Log("Gameover {0}", win);
+    UpdateCoin = true;
+    EndState = win ? 1 : 0;
+    if (win) {
+        Show("GameWin");
+        GameValue::AddLevel();
+    } else {
+        Show("GameFail");
+    }
+}
+
+void GameUI::ShowReward(float coin) {
+    // A float outside the 32-bit range (or NaN) has no integer to truncate to:
+    // the wallet saturates anyway, so the edges stand in for it.
+    constexpr float kTop = 2147483520.f; // the largest float below 2^31
+    const int32_t whole = std::isnan(coin) ? 0 : static_cast<int32_t>(std::clamp(coin, -kTop, kTop));
+    AddCoin(whole);
+    Show("FXDiamond");
+    Invoke(&GameUI::HideFx, 3.f);
+}
+
+void GameUI::HideFx() {
+    if (Transform* fx = transform().Find("FXDiamond")) fx->gameObject().SetActive(false);
+}
+
+void GameUI::Show(const char* path) {
+    if (GameObject* panel = SceneLookup::RequireObject(transform(), path)) panel->SetActive(true);
+}
 
 int32_t GameUI::GetCoin() {
     return PlayerPrefs::GetInt(GetCoinStr(), 0);

@@ -5,10 +5,14 @@
 // It attaches no hooks: nothing is drawn, no shader runs, nothing sounds.
 // Pointer input is scripted: tests press, move and release between frames, and
 // the events go into the engine's one input queue, as a window's mouse does.
+// The screen is the window's default size unless asked otherwise, and the user
+// interface is laid out for it exactly as in a window, so a Tap on an object's
+// path presses what a player's finger on its centre would.
 
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zg {
 
@@ -18,7 +22,9 @@ class HeadlessBackend {
 public:
     static constexpr float FrameSeconds = 1.f / 60.f;
 
-    explicit HeadlessBackend(Engine& engine, Vector2 screenSize = {1080, 1920});
+    explicit HeadlessBackend(Engine& engine, Vector2 screenSize = {540, 960});
+    // As a window resized.
+    void SetScreenSize(Vector2 pixels);
 
     void Step(int frames = 1);
     // Frames for this much simulated real time (rounded to whole frames).
@@ -32,6 +38,10 @@ public:
     void PointerUp();
     // Press and release at a point, one frame each.
     void Click(Vector2 position);
+    // A Click at the centre of the screen rectangle of the object at a path
+    // from its scene's root ("Canvas/Setup/btnClose"). False, with the reason
+    // in error when given, when there is no such object on the screen.
+    bool Tap(const std::string& path, std::string* error = nullptr);
 
 private:
     Engine& _engine;

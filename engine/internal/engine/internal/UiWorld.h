@@ -1,0 +1,81 @@
+#pragma once
+// UiWorld is the engine's side of the user interface: the enabled canvases,
+// scroll views and event systems register here, as renderers join the
+// RenderWorld. Each frame it lays every canvas out for the screen size
+// (Input::screenSize), then, at frame step 3, hands the frame's pointer events
+// to the current EventSystem and moves the scroll views; at step 8, when a
+// backend draws, it lays out again and fills the draw list's screen layer in
+// drawing order. Hit tests use the rectangles of the last layout, laid out
+// afresh when a delivered event may have moved something; a point is hit only
+// inside the viewports that clip it. The headless backend lays out exactly as
+// a window of its size does, so tests press what a player would.
+
+#include "engine/internal/DrawList.h"
+#include "engine/internal/InputQueue.h"
+#include "engine/internal/ScreenBuilder.h"
+
+#include "engine/Math.h"
+#include "engine/RectTransform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zg {
+
+class Canvas;
+class EventSystem;
+class GameObject;
+class ScrollRect;
+class Transform;
+
+class UiWorld {
+public:
+    // The engine's, or null once it is gone.
+    static UiWorld* Current();
+
+    void Add(Canvas& c) { _canvases.push_back(&c); }
+    void Add(ScrollRect& s) { _scrollRects.push_back(&s); }
+    void Add(EventSystem& e) { _eventSystems.push_back(&e); }
+    void Remove(Canvas& c);
+    void Remove(ScrollRect& s);
+    void Remove(EventSystem& e);
+
+    // The first enabled event system, the active scene's first.
+    EventSystem* CurrentEventSystem() const;
+
+    // Frame step 3. realDelta: the frame's real seconds, before any time scale.
+    void Step(const std::vector<detail::InputEvent>& events, float realDelta);
+    // Frame step 8.
+    void Draw(std::vector<detail::DrawList::ScreenItem>& out);
+    // Lays every canvas out now, for the current screen size.
+    void Layout();
+    // Something moved: the next hit test lays out first.
+    void Invalidate() { _stale = true; }
+
+    // The topmost raycast target under a pixel, or null.
+    GameObject* Raycast(Vector2 pixel);
+    // The centre of the screen rectangle of the object at a path from its
+    // scene's root ("Canvas/Setup/btnClose"), the active scene first, then
+    // the objects kept across loads, freshly laid out: where a tap on it lands.
+    bool ScreenPointOf(const std::string& path, Vector2& out, std::string& error);
+
+private:
+    struct Target {
+        Rect rect; // pixels, already cut to the viewports it is in
+        GameObject* object;
+    };
+    void Walk(const Transform& parent, const RectTransform::Frame& frame, float scale, bool clipped,
+              Rect clip, detail::ScreenBuilder& out);
+    void LayOut(detail::ScreenBuilder& out);
+
+    std::vector<Canvas*> _canvases;
+    std::vector<ScrollRect*> _scrollRects;
+    std::vector<EventSystem*> _eventSystems;
+    std::vector<Canvas*> _sorted;
+    std::vector<Target> _targets; // bottom to top
+    uint32_t _pass = 0;           // layouts so far; a rectangle laid out in the last one has it
+    bool _stale = true;
+};
+
+} // namespace zg

@@ -1,0 +1,209 @@
+#include "engine/internal/UiWorld.h"
+
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Graphic.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/ScrollRect.h"
+#include "engine/internal/EngineCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <typeinfo>
+
+namespace zg {
+
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// RectTransform is final: its exact type is all there is to test.
+RectTransform* AsRect(const Transform& t) {
+    return typeid(t) == typeid(RectTransform) ? static_cast<RectTransform*>(const_cast<Transform*>(&t))
+                                              : nullptr;
+}
+
+GameObject* FindInScene(const Scene& scene, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view top = path.substr(0, slash);
+    for (const std::unique_ptr<GameObject>& o : scene.objects()) {
+        if (o->transform().parent() || o->name != top) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+template <class T> void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+} // namespace
+
+UiWorld* UiWorld::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->core().ui() : nullptr;
+}
+
+void UiWorld::Remove(Canvas& c) {
+    Erase(_canvases, &c);
+    Erase(_sorted, &c);
+}
+void UiWorld::Remove(ScrollRect& s) {
+    Erase(_scrollRects, &s);
+}
+void UiWorld::Remove(EventSystem& e) {
+    Erase(_eventSystems, &e);
+}
+
+EventSystem* UiWorld::CurrentEventSystem() const {
+    const Scene* active = Engine::Current() ? &Engine::Current()->activeScene() : nullptr;
+    for (EventSystem* e : _eventSystems)
+        if (e->gameObject().scene() == active) return e;
+    return _eventSystems.empty() ? nullptr : _eventSystems.front();
+}
+
+void UiWorld::Step(const std::vector<detail::InputEvent>& events, float realDelta) {
+    if (_canvases.empty() && _scrollRects.empty() && _eventSystems.empty()) return;
+    Layout();
+    if (EventSystem* system = CurrentEventSystem()) {
+        system->DropGone();
+        for (const detail::InputEvent& e : events) {
+            // A handler may have switched the scene's event system off.
+            if (!system->isActiveAndEnabled()) break;
+            system->Process(e, *this);
+        }
+    }
+    if (_stale) Layout();
+    for (size_t i = 0; i < _scrollRects.size(); ++i)
+        _scrollRects[i]->Move(realDelta);
+    // Whatever runs before the next layout (the frame's behaviours, a test
+    // between frames) may move things: a hit test then lays out first.
+    _stale = true;
+}
+
+void UiWorld::Draw(std::vector<detail::DrawList::ScreenItem>& out) {
+    detail::ScreenBuilder builder(&out);
+    LayOut(builder);
+    _stale = true;
+}
+
+void UiWorld::Layout() {
+    detail::ScreenBuilder none(nullptr);
+    LayOut(none);
+}
+
+void UiWorld::LayOut(detail::ScreenBuilder& out) {
+    _stale = false;
+    ++_pass;
+    _targets.clear();
+    _sorted.clear();
+    for (Canvas* c : _canvases) {
+        bool nested = false;
+        for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent())
+            if (const Canvas* above = t->gameObject().GetComponent<Canvas>())
+                nested = above->isActiveAndEnabled();
+        if (!nested) _sorted.push_back(c);
+    }
+    std::stable_sort(_sorted.begin(), _sorted.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    const Vector2 screen = Input::screenSize();
+    for (Canvas* c : _sorted) {
+        const float scale = c->ScaleFor(screen);
+        RectTransform::Frame frame;
+        frame.rect = Rect{0, 0, screen.x / scale, screen.y / scale};
+        const Transform& t = c->transform();
+        if (RectTransform* rt = AsRect(t)) {
+            // The canvas is the screen, whatever its own fields say.
+            rt->_frame = frame;
+            rt->_laidOut = false;
+            rt->_canvasRect = frame.rect;
+            rt->_screenRect = Rect{0, 0, screen.x, screen.y};
+            rt->_canvasScale = scale;
+            rt->_pass = _pass;
+            if (Graphic* g = rt->_graphic) {
+                if (g->raycastTarget) _targets.push_back({rt->_screenRect, &rt->gameObject()});
+                if (out.drawing()) {
+                    out.SetClip(false, {});
+                    g->Draw(out, rt->_screenRect, scale);
+                }
+            }
+        }
+        Walk(t, frame, scale, false, Rect{}, out);
+    }
+}
+
+void UiWorld::Walk(const Transform& parent, const RectTransform::Frame& frame, float scale, bool clipped,
+                   Rect clip, detail::ScreenBuilder& out) {
+    for (const Transform* child : parent.children()) {
+        GameObject& obj = child->gameObject();
+        if (!obj.activeInHierarchy()) continue;
+        const RectTransform::Frame* own = &frame;
+        bool innerClipped = clipped;
+        Rect innerClip = clip;
+        if (RectTransform* rt = AsRect(*child)) {
+            own = &rt->Layout(frame, scale);
+            rt->_pass = _pass;
+            if (Graphic* g = rt->_graphic) {
+                if (g->raycastTarget) {
+                    const Rect r = clipped ? Intersect(rt->_screenRect, clip) : rt->_screenRect;
+                    if (r.width > 0 && r.height > 0) _targets.push_back({r, &obj});
+                }
+                if (out.drawing()) {
+                    out.SetClip(clipped, clip);
+                    g->Draw(out, rt->_screenRect, scale);
+                }
+            }
+            if (rt->_clips) {
+                innerClip = clipped ? Intersect(clip, rt->_screenRect) : rt->_screenRect;
+                innerClipped = true;
+            }
+        }
+        if (!child->children().empty()) Walk(*child, *own, scale, innerClipped, innerClip, out);
+    }
+}
+
+GameObject* UiWorld::Raycast(Vector2 pixel) {
+    if (_stale) Layout();
+    for (auto it = _targets.rbegin(); it != _targets.rend(); ++it) {
+        const Rect& r = it->rect;
+        if (pixel.x >= r.x && pixel.x <= r.x + r.width && pixel.y >= r.y && pixel.y <= r.y + r.height)
+            return it->object;
+    }
+    return nullptr;
+}
+
+bool UiWorld::ScreenPointOf(const std::string& path, Vector2& out, std::string& error) {
+    Engine* engine = Engine::Current();
+    GameObject* obj = nullptr;
+    if (engine)
+        for (const Scene* s : {&engine->activeScene(), &engine->persistentScene()})
+            if ((obj = FindInScene(*s, path))) break;
+    if (!obj) {
+        error = "no object at path \"" + path + "\"";
+        return false;
+    }
+    const RectTransform* rt = AsRect(obj->transform());
+    if (!rt) {
+        error = "\"" + path + "\" has no RectTransform";
+        return false;
+    }
+    Layout();
+    const Rect r = rt->_screenRect;
+    if (rt->_pass != _pass || r.width <= 0 || r.height <= 0) {
+        error = "\"" + path + "\" is not on the screen";
+        return false;
+    }
+    out = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    return true;
+}
+
+} // namespace zg
