@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <tuple>
 
 namespace zg {
@@ -24,15 +26,34 @@ constexpr std::chrono::seconds kProducerPatience{5};
 
 } // namespace
 
+struct MainThreadDispatcher::State {
+    std::mutex mutex;
+    std::condition_variable frameChanged;
+    std::condition_variable producerAnswered;
+    std::vector<Call> queue;
+    std::vector<Producer*> producers;
+    uint32_t nextProducer = 1;
+    uint64_t order = 0;
+    uint64_t frame = 0;
+    double frameTime = 0;
+    bool waiting = false;
+};
+
+MainThreadDispatcher::State& MainThreadDispatcher::Shared() {
+    static State* state = new State;
+    return *state;
+}
+
 void MainThreadDispatcher::Push(Call call) {
     if (tStamp.active) {
         call.stamped = true;
         call.due = tStamp.due;
         call.producer = tStamp.producer;
     }
-    std::lock_guard<std::mutex> lock(_mutex);
-    call.order = _order++;
-    _queue.push_back(std::move(call));
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    call.order = st.order++;
+    st.queue.push_back(std::move(call));
 }
 
 void MainThreadDispatcher::Post(std::function<void()> fn) {
@@ -60,31 +81,32 @@ int MainThreadDispatcher::RunDue(double now) {
     std::vector<Call> batch;
     std::vector<std::string> late;
     {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _frameTime = now;
-        ++_frame;
+        State& st = Shared();
+        std::unique_lock<std::mutex> lock(st.mutex);
+        st.frameTime = now;
+        ++st.frame;
         const auto all = [&] {
-            return std::all_of(_producers.begin(), _producers.end(),
+            return std::all_of(st.producers.begin(), st.producers.end(),
                                [&](const Producer* p) { return CaughtUp(*p, now); });
         };
         // Producers with nothing to do are not even woken.
         if (!all()) {
-            _waiting = true;
-            _frameChanged.notify_all();
-            if (!_producerAnswered.wait_for(lock, kProducerPatience, all)) {
-                for (Producer* p : _producers)
+            st.waiting = true;
+            st.frameChanged.notify_all();
+            if (!st.producerAnswered.wait_for(lock, kProducerPatience, all)) {
+                for (Producer* p : st.producers)
                     if (!CaughtUp(*p, now)) {
                         p->_reported = true;
                         late.push_back(p->_name);
                     }
             }
-            _waiting = false;
+            st.waiting = false;
         }
-        if (!_queue.empty()) {
+        if (!st.queue.empty()) {
             std::vector<Call> later;
-            for (Call& c : _queue)
+            for (Call& c : st.queue)
                 (c.stamped && c.due > now ? later : batch).push_back(std::move(c));
-            _queue.swap(later);
+            st.queue.swap(later);
         }
     }
     for (const std::string& name : late)
@@ -100,57 +122,65 @@ int MainThreadDispatcher::RunDue(double now) {
 }
 
 void MainThreadDispatcher::Clear() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _queue.clear();
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.queue.clear();
 }
 
 // ---- producers
 
 MainThreadDispatcher::Producer::Producer(std::string name)
     : _name(std::move(name)), _next(std::numeric_limits<double>::infinity()) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _id = _nextProducer++;
-    _seenFrame = _frame;
-    _producers.push_back(this);
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    _id = st.nextProducer++;
+    _seenFrame = st.frame;
+    st.producers.push_back(this);
 }
 
 MainThreadDispatcher::Producer::~Producer() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _producers.erase(std::remove(_producers.begin(), _producers.end(), this), _producers.end());
-    _producerAnswered.notify_all();
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.producers.erase(std::remove(st.producers.begin(), st.producers.end(), this), st.producers.end());
+    st.producerAnswered.notify_all();
 }
 
 void MainThreadDispatcher::Producer::Wake() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
     _woken = true;
 }
 
 std::optional<double> MainThreadDispatcher::Producer::WaitForFrame() {
-    std::unique_lock<std::mutex> lock(_mutex);
-    _frameChanged.wait(lock, [&] {
-        return _stopped || (_waiting && _frame != _seenFrame && (_woken || _frameTime >= _next));
+    State& st = Shared();
+    std::unique_lock<std::mutex> lock(st.mutex);
+    st.frameChanged.wait(lock, [&] {
+        return _stopped || (st.waiting && st.frame != _seenFrame && (_woken || st.frameTime >= _next));
     });
     if (_stopped) return std::nullopt;
-    _seenFrame = _frame;
+    _seenFrame = st.frame;
     _woken = false;
     _busy = true;
-    return _frameTime;
+    return st.frameTime;
 }
 
 void MainThreadDispatcher::Producer::Produced(double next) {
-    std::lock_guard<std::mutex> lock(_mutex);
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
     _busy = false;
     _reported = false;
     // Nothing can be due at a frame that has already run.
-    _next = next > _frameTime ? next : std::nextafter(_frameTime, std::numeric_limits<double>::infinity());
-    _producerAnswered.notify_all();
+    _next =
+        next > st.frameTime ? next : std::nextafter(st.frameTime, std::numeric_limits<double>::infinity());
+    st.producerAnswered.notify_all();
 }
 
 void MainThreadDispatcher::Producer::Stop() {
-    std::lock_guard<std::mutex> lock(_mutex);
+    State& st = Shared();
+    std::lock_guard<std::mutex> lock(st.mutex);
     _stopped = true;
-    _frameChanged.notify_all();
-    _producerAnswered.notify_all();
+    st.frameChanged.notify_all();
+    st.producerAnswered.notify_all();
 }
 
 MainThreadDispatcher::Producer::Stamp::Stamp(const Producer& producer, double due) {

@@ -152,6 +152,28 @@ TEST_F(DispatcherTest, StampedCallsRunAtTheFirstFrameAtOrPastTheirTimeInTimeThen
     EXPECT_EQ(order, (std::vector<std::string>{"B0.01", "A0.05", "A0.1", "A0.1", "B0.1", "B0.26", "A0.5"}));
 }
 
+// A program that never ends its engine (a fuzzer, a tool) leaves its network
+// threads waiting on the dispatcher when it exits.
+TEST(DispatcherExitTest, AProducerStillWaitingWhenTheProcessExitsDoesNotHoldItUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MainThreadDispatcher::Producer* p = new MainThreadDispatcher::Producer("left running");
+            std::thread([p] {
+                while (p->WaitForFrame())
+                    p->Produced(std::numeric_limits<double>::infinity());
+            }).detach();
+            for (int frame = 1; frame <= 3; ++frame) {
+                p->Wake();
+                MainThreadDispatcher::RunDue(frame);
+            }
+            // Time for the thread to be back waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ApplicationTest, DeviceLanguageUsesThePlatformNumbers) {
     struct Case {
         const char* code;

@@ -29,14 +29,13 @@
 // A producer that has not answered within a few seconds is reported once and
 // not waited for in that frame: the game goes on, only repeatability is lost.
 // A producer belongs to one engine: register it after the engine starts and
-// end it before the engine goes.
+// end it before the engine goes. The dispatcher itself outlives every thread,
+// so a producer still waiting when the process exits does not hold it up.
 
 #include "engine/Ref.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,17 +109,9 @@ private:
     static void Push(Call call);
     // Whether the frame at now may go on without waiting for p any longer.
     static bool CaughtUp(const Producer& p, double now);
-
-    static inline std::mutex _mutex;
-    static inline std::condition_variable _frameChanged;
-    static inline std::condition_variable _producerAnswered;
-    static inline std::vector<Call> _queue;
-    static inline std::vector<Producer*> _producers;
-    static inline uint32_t _nextProducer = 1;
-    static inline uint64_t _order = 0;
-    static inline uint64_t _frame = 0;
-    static inline double _frameTime = 0;
-    static inline bool _waiting = false;
+    // Never destroyed: a thread may still wait on it while the process exits.
+    struct State;
+    static State& Shared();
 };
 
 } // namespace zg
