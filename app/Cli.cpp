@@ -14,6 +14,8 @@
 
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/GameComponents.h"
+#include "sdk/AdsConfig.h"
+#include "sdk/Simulation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -86,7 +88,7 @@ std::string Describe(const StoredValue& v) {
 std::string Cli::Usage() {
     return "usage:\n"
            "  zguard [--headless] [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]\n"
-           "         [--language CODE] [--assets DIR] [--window WxH]\n"
+           "         [--language CODE] [--assets DIR] [--window WxH] [--ads SETTINGS]\n"
            "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
@@ -110,7 +112,14 @@ std::string Cli::Usage() {
            "                  and exit; needs no display (SDL's offscreen driver)\n"
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
-           "                  it is committed (for support and crash tests)\n";
+           "                  it is committed (for support and crash tests)\n"
+           "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
+           "                  none (nothing fills), fill[.unit|.placement][.interstitial|.rewarded]=0..1,\n"
+           "                  latency=S (load time), placement=on|off (the second network runs),\n"
+           "                  viewer=watch|leave|fail|never (what the player does with an advert),\n"
+           "                  length=S (advert seconds, at most 90), leave=S (when leave closes it);\n"
+           "                  e.g. --ads fill=1,latency=0.3,viewer=watch. Default headless:\n"
+           "                  fill=1,latency=0.5,viewer=watch,length=5; in the window latency=1\n";
 }
 
 bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
@@ -149,6 +158,14 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
             if (!value(o.dataDir)) return false;
             if (o.dataDir.empty()) {
                 error = "--data-dir needs a folder, not an empty name";
+                return false;
+            }
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return false;
+            sdk::AdsConfig check;
+            std::string why;
+            if (!check.Apply(o.ads, why)) {
+                error = "--ads: " + why;
                 return false;
             }
         } else if (a == "--trace-store") {
@@ -358,6 +375,12 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
                 _out << "zguard: no display (" << why << "); running headless\n";
             }
         }
+        // Before the scene: its facade starts the networks, which read this.
+        sdk::AdsConfig ads = window ? sdk::AdsConfig::Window() : sdk::AdsConfig::Headless();
+        if (!o.ads.empty()) ads.Apply(o.ads, error);
+        ads.seed = seed;
+        sdk::Simulation::Configure(ads);
+        sdk::Simulation::SetDataDir(dataDir);
         if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;

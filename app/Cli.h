@@ -32,6 +32,7 @@ struct CliOptions {
     std::string screenshot;
     int benchFrames = 0;
     bool traceStore = false;
+    std::string ads;                  // how the simulated ad networks behave; empty: the defaults
     std::vector<std::string> command; // "prefs", "get", "Level", ...
 };
 

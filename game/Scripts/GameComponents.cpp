@@ -1,6 +1,8 @@
 #include "Scripts/GameComponents.h"
 
+#include "Ads/Ad.h"
 #include "Ads/PrivacyPolicy.h"
+#include "Analytics/UMeng.h"
 #include "Effects/BrightnessSaturationAndContrast.h"
 #include "Effects/PostEffectBase.h"
 #include "Effects/sound.h"
@@ -193,6 +195,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("Text", &MissionPeopleAI::Text)
         .Field("Hp", &MissionPeopleAI::Hp)
         .Field("Index", &MissionPeopleAI::Index);
+
+    // Adverts and analytics.
+    r.Add<Ad>("Ad").Field("PauseCount", &Ad::PauseCount).Field("AdsTime", &Ad::AdsTime);
+    r.Add<UMeng>("UMeng");
 }
 
 void RegisterAllComponents() {

@@ -423,3 +423,34 @@ TEST_F(CliTest, TheLogHoldsTheLastRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CliTest, AdsSetHowTheSimulatedNetworksAnswerAndEachRunStartsAnalyticsOnce) {
+    for (const char* bad : {"--ads bogus", "--ads fill=2", "--ads ''", "--ads"}) {
+        Result r = Zguard(std::string("--headless ") + bad + Dir());
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_EQ(r.output.rfind("zguard: --ads", 0), 0u) << bad << ": " << r.output;
+    }
+    EXPECT_NE(Zguard("--help").output.find("--ads SETTINGS"), std::string::npos);
+
+    Result filled = Zguard("--headless --seconds 2" + Dir());
+    EXPECT_EQ(filled.code, 0) << filled.output;
+    EXPECT_NE(filled.output.find("HandleRewardedAdLoaded event received"), std::string::npos)
+        << filled.output;
+    Result empty = Zguard("--headless --seconds 2 --ads none,placement=off" + Dir());
+    EXPECT_EQ(empty.code, 0) << empty.output;
+    EXPECT_EQ(empty.output.find("HandleRewardedAdLoaded"), std::string::npos) << empty.output;
+    EXPECT_NE(empty.output.find("Load error string: Code: 3, Message: No ad to show."), std::string::npos);
+    EXPECT_NE(empty.output.find("Advertisement.isNotSupported"), std::string::npos);
+
+    std::ifstream in(Path("analytics.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), 2u) << "one start per run";
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(R"("channel":"Google")"), std::string::npos) << line;
+}
+
+} // namespace
