@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "DriverSession.h"
+
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlBackend.h"
 #include "engine/Application.h"
@@ -88,6 +90,8 @@ std::string Cli::Usage() {
            "         [--language CODE] [--assets DIR] [--window WxH]\n"
            "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
+           "  zguard --script FILE | --driver PORT [--headless] [--record FILE] ...\n"
+           "  zguard --replay FILE [--data-dir DIR]\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
@@ -109,7 +113,15 @@ std::string Cli::Usage() {
            "                  and exit; needs no display (SDL's offscreen driver)\n"
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
-           "                  it is committed (for support and crash tests)\n";
+           "                  it is committed (for support and crash tests)\n"
+           "  --script FILE   run the automation driver's requests in FILE, one JSON object a\n"
+           "                  line, printing one reply a line (docs/driver.md); exit 0 when all\n"
+           "                  succeed, 1 at the first that fails, 2 for a malformed script\n"
+           "  --driver PORT   serve the same requests on 127.0.0.1:PORT (0: any free port, shown\n"
+           "                  on the first line); headless, time moves only when asked\n"
+           "  --record FILE   record the input, each frame's length and the driver's changes\n"
+           "  --replay FILE   play a recording back headless, from its seed and store, and\n"
+           "                  check that it ends as the recorded run did (exit 1 if not)\n";
 }
 
 bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
@@ -181,6 +193,19 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
                 error = "--bench-frames needs a number of frames from 1 to 1000000, not \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--script" || a == "--record" || a == "--replay") {
+            std::string& file = a == "--script" ? o.script : a == "--record" ? o.record : o.replay;
+            if (!value(file)) return false;
+            if (file.empty()) {
+                error = a + " needs a file name";
+                return false;
+            }
+        } else if (a == "--driver") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.driverPort) || o.driverPort < 0 || o.driverPort > 65535) {
+                error = "--driver needs a port from 0 to 65535 (0 picks a free one), not \"" + v + "\"";
+                return false;
+            }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + a;
             return false;
@@ -199,6 +224,21 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
     }
     if (!o.screenshot.empty() && o.benchFrames > 0) {
         error = "use --screenshot or --bench-frames, not both";
+        return false;
+    }
+    const bool driven = !o.script.empty() || o.driverPort >= 0 || !o.record.empty() || !o.replay.empty();
+    if (driven && (!o.screenshot.empty() || o.benchFrames > 0)) {
+        error = std::string(o.screenshot.empty() ? "--bench-frames" : "--screenshot") +
+                " cannot be combined with --script, --driver, --record or --replay";
+        return false;
+    }
+    if (!o.script.empty() && o.driverPort >= 0) {
+        error = "use --script or --driver, not both";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || o.driverPort >= 0 || !o.record.empty() || o.seedGiven ||
+                              o.scene != "GameGuard")) {
+        error = "--replay takes its seed, scene and store from the recording; it runs alone";
         return false;
     }
     return true;
@@ -283,9 +323,16 @@ std::string Cli::FindAssets(const CliOptions& o, const std::string& exePath) {
     return "assets";
 }
 
-int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
-    std::string dataDir = DataDir::Resolve(o.dataDir);
+int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
     std::string error;
+    // Declared first, so that a replay's own folder outlives the store and the log in it.
+    std::unique_ptr<DriverSession> session = DriverSession::For(given, _out, _err);
+    if (session && !session->Prepare(error)) {
+        _err << "zguard: " << error << "\n";
+        return 2;
+    }
+    const CliOptions& o = session ? session->Options() : given;
+    std::string dataDir = DataDir::Resolve(o.dataDir);
     if (dataDir.empty()) {
         _err << "zguard: " << kNoDataDir << "\n";
         return 2;
@@ -302,17 +349,19 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
         _err << "zguard: no assets folder found (looked for project.json); use --assets DIR\n";
         return 2;
     }
-    if (!PlayerPrefs::Open(dataDir, error)) {
+    if (!PlayerPrefs::Open(dataDir, error) || (session && !session->StoreOpened(error))) {
         _err << "zguard: " << error << "\n";
+        PlayerPrefs::Close();
         return 2;
     }
     if (o.traceStore) PlayerPrefs::TraceWrites(&_out);
     Application::SetSystemLanguage(o.language.empty() ? Application::LanguageFromEnvironment()
-                                                       : Application::ParseLanguage(o.language));
+                                                      : Application::ParseLanguage(o.language));
     RegisterAllComponents();
 
-    uint32_t seed = o.seedGiven ? o.seed
-                                : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint32_t seed = o.seedGiven
+                        ? o.seed
+                        : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     int rc = 0;
     {
         EngineConfig config;
@@ -336,12 +385,22 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
                 _err << "zguard: cannot draw: " << why << "\n";
                 rc = 1;
             } else if (!window) {
-                _out << "zguard: no display (" << why << "); running headless\n";
+                // A script's and the socket's stdout carry replies only.
+                (session ? _err : _out) << "zguard: no display (" << why << "); running headless\n";
             }
         }
-        if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
+        if (rc == 0 && session && !session->BeforeScene(engine, seed, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;
+        } else if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
+            _err << "zguard: " << error << "\n";
+            rc = 2;
+        } else if (rc == 0 && session) {
+            const auto start = std::chrono::steady_clock::now();
+            rc = session->Run(engine, window.get(), seed);
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (o.script.empty()) PrintSummary(engine, Time::frameCount(), wall, seed);
         } else if (rc == 0 && window) {
             rc = RunWindow(o, engine, *window, seed);
         } else if (rc == 0) {

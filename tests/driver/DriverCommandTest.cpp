@@ -3,8 +3,14 @@
 
 #include "DriverFixture.h"
 
+#include "driver/ScriptRunner.h"
+
 #include "engine/PlayerPrefs.h"
 
+#include <cctype>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -223,6 +229,59 @@ TEST_F(DriverTest, AGameThatClosesEndsTheCommandThatWaitsOnIt) {
     EXPECT_FALSE(reply["ok"].get<bool>());
     EXPECT_NE(reply["error"].get<std::string>().find("the game is closing"), std::string::npos);
     EXPECT_TRUE(driver->quitRequested());
+}
+
+TEST_F(DriverTest, RandomBytesAndMangledRequestsAreAnsweredOrRefusedNeverCrash) {
+    const std::vector<std::string> seeds = {
+        R"({"cmd": "get", "path": "Probe", "component": "DriveProbe", "field": "aim", "id": [1, {"a": null}]})",
+        R"({"cmd": "set", "path": "Canvas/Label", "component": "Text", "field": "text", "value": "\u00e9t\u00e9"})",
+        R"({"cmd": "call", "component": "DriveProbe", "method": "Twice", "args": [2147483647]})",
+        R"({"cmd": "expect", "path": "Probe", "component": "DriveProbe", "field": "pause", "equals": "NaN"})",
+        R"({"cmd": "tree", "depth": 2})",
+        R"({"cmd": "prefs", "key": "Level", "value": -2147483648})",
+        R"({"cmd": "log", "from": 0, "level": "info"})",
+    };
+    // The commands that run no frames, so that a mangled number cannot make a long wait.
+    const std::set<std::string> instant = {"scene", "tree",   "get", "set",  "call",
+                                           "text",  "expect", "log", "prefs"};
+    std::mt19937 random(99);
+    for (int i = 0; i < 4000; ++i) {
+        std::string line = seeds[random() % seeds.size()];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !line.empty(); ++e) {
+            const size_t at = random() % line.size();
+            switch (random() % 3) {
+            case 0:
+                line[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                line.erase(at, 1 + random() % 8);
+                break;
+            default:
+                line.insert(at, 1, "{}[]\",:0-e\\"[random() % 10]);
+            }
+        }
+        if (i % 5 == 0) {
+            line.assign(random() % 200, '\0');
+            for (char& c : line)
+                c = static_cast<char>(random() % 256);
+        }
+        driver::Json request, id;
+        std::string error;
+        if (driver::RequestParser::Parse(line, request, id, error) && driver::Driver::Check(request, error) &&
+            instant.count(request["cmd"].get<std::string>())) {
+            const Json reply = driver->Execute(request, id);
+            ASSERT_TRUE(reply["ok"].is_boolean()) << line;
+            ASSERT_TRUE(reply["ok"].get<bool>() || reply["error"].is_string()) << line;
+            ASSERT_FALSE(driver::Driver::Dump(reply).empty());
+        }
+        std::istringstream script(line + "\n" + line);
+        std::vector<driver::ScriptRunner::Line> lines;
+        if (!driver::ScriptRunner::Read(script, "s", lines, error)) {
+            ASSERT_TRUE(error.size() > 2 && error.rfind("s:", 0) == 0 && std::isdigit(error[2])) << error;
+        }
+    }
+    EXPECT_TRUE(Result(R"({"cmd": "expect", "scene": "Drive"})").get<bool>()) << "the game still answers";
 }
 
 } // namespace
