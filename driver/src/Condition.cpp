@@ -2,7 +2,11 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,20 +45,21 @@ std::string Quoted(const std::string& text) {
 
 } // namespace
 
-const char* const Condition::Arguments[] = {"path",   "component", "field",  "scene",    "exists",
-                                            "active", "children",  "equals", "contains", nullptr};
+const char* const Condition::Arguments[] = {"path",      "component", "field",  "scene",
+                                            "timeScale", "exists",    "active", "children",
+                                            "equals",    "contains",  "key",    nullptr};
 
 bool Condition::Parse(const Json& r, std::string& error) {
-    const char* const kinds[] = {"scene", "exists", "active", "children", "equals", "contains"};
+    const char* const kinds[] = {"scene", "timeScale", "exists", "active", "children", "equals", "contains"};
     int given = 0;
     for (const char* k : kinds)
         given += r.contains(k) ? 1 : 0;
     if (given != 1) {
-        error = "a condition is one of scene, exists, active, children, equals or contains; " +
+        error = "a condition is one of scene, timeScale, exists, active, children, equals or contains; " +
                 (given == 0 ? std::string("none was given") : std::to_string(given) + " were given");
         return false;
     }
-    for (const char* name : {"path", "component", "field"}) {
+    for (const char* name : {"path", "component", "field", "key"}) {
         if (!r.contains(name)) continue;
         if (!r[name].is_string()) {
             error = std::string(name) + ": expected a string, got " + Inspector::Show(r[name]);
@@ -64,6 +69,12 @@ bool Condition::Parse(const Json& r, std::string& error) {
     _subject.path = r.contains("path") ? r["path"].get<std::string>() : "";
     _subject.component = r.contains("component") ? r["component"].get<std::string>() : "";
     _subject.field = r.contains("field") ? r["field"].get<std::string>() : "";
+    _key = r.contains("key") ? r["key"].get<std::string>() : "";
+    if (r.contains("key") && (!(r.contains("equals") || r.contains("contains")) || r.contains("path") ||
+                              r.contains("component") || r.contains("field"))) {
+        error = "key goes alone with equals or contains";
+        return false;
+    }
     const std::string& path = _subject.path;
 
     if (r.contains("scene")) {
@@ -76,8 +87,18 @@ bool Condition::Parse(const Json& r, std::string& error) {
         _expected = "the scene to be " + Quoted(_value.get<std::string>());
         return true;
     }
+    if (r.contains("timeScale")) {
+        if (!r["timeScale"].is_number() || !(r["timeScale"].get<double>() >= 0)) {
+            error = "timeScale: expected a number from 0 up, got " + Inspector::Show(r["timeScale"]);
+            return false;
+        }
+        _kind = Kind::TimeScale;
+        _value = r["timeScale"];
+        _expected = fmt::format("the time scale to be {:g}", _value.get<double>());
+        return true;
+    }
     if (r.contains("equals") || r.contains("contains")) {
-        if (path.empty() && (_subject.component.empty() || _subject.field.empty())) {
+        if (path.empty() && _key.empty() && (_subject.component.empty() || _subject.field.empty())) {
             error = "equals and contains need a path, or a component and a field for a static field";
             return false;
         }
@@ -89,6 +110,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
         if (!_subject.component.empty()) what += (what.empty() ? "" : " ") + _subject.component;
         if (!_subject.field.empty()) what += (_subject.component.empty() ? " " : ".") + _subject.field;
         if (_subject.field.empty()) what += " text";
+        if (!_key.empty()) what = "the stored " + Quoted(_key);
         if (r.contains("equals")) {
             _kind = Kind::Equals;
             _value = r["equals"];
@@ -150,10 +172,22 @@ bool Condition::Holds(std::string& found) const {
         found = "the scene " + Quoted(engine->activeScene().name());
         return engine->activeScene().name() == _value.get<std::string>();
     }
+    if (_kind == Kind::TimeScale) {
+        found = fmt::format("it {:g}", Time::timeScale);
+        return SameNumber(Time::timeScale, _value.get<double>());
+    }
     std::string error;
     if (_kind == Kind::Equals || _kind == Kind::Contains) {
         Json value;
-        if (_subject.field.empty()) {
+        if (!_key.empty()) {
+            const std::optional<StoredValue> stored = PlayerPrefs::Find(_key);
+            if (!stored)
+                error = "no key " + Quoted(_key);
+            else if (std::optional<int32_t> i = stored->AsInt())
+                value = *i;
+            else
+                error = "a value that is not a 32-bit integer";
+        } else if (_subject.field.empty()) {
             GameObject* obj = Inspector::Find(_subject.path, error);
             std::string text;
             if (obj && Inspector::TextOf(*obj, text, error)) value = text;

@@ -75,10 +75,12 @@ TEST_F(DriverTest, EachCommandAnswersWithItsResultOrAnErrorThatNamesWhatWasAsked
         {R"({"cmd": "expect", "path": "Probe", "children": 2})", "true", nullptr},
         {R"({"cmd": "expect", "path": "Nowhere", "exists": false})", "true", nullptr},
         {R"({"cmd": "expect", "scene": "Drive"})", "true", nullptr},
+        {R"({"cmd": "expect", "timeScale": 1})", "true", nullptr},
         // Shown half a second after its Start, which ran in frame 1.
         {R"({"cmd": "wait_until", "path": "Late", "active": true, "timeout": 2})", R"({"frame": 31})",
          nullptr},
         {R"({"cmd": "prefs", "key": "Level", "value": 3})", "3", nullptr},
+        {R"({"cmd": "expect", "key": "Level", "equals": 3})", "true", nullptr},
         {R"({"cmd": "load", "name": "Other"})", R"({"name": "Other", "frame": 1})", nullptr},
         {R"({"cmd": "quit"})", R"({"frame": 0})", nullptr},
 
@@ -100,7 +102,9 @@ TEST_F(DriverTest, EachCommandAnswersWithItsResultOrAnErrorThatNamesWhatWasAsked
         {R"({"cmd": "prefs", "key": "Level", "value": 2.5})", nullptr,
          "prefs: value: expected a 32-bit integer"},
         {R"({"cmd": "expect", "path": "Probe", "active": true, "children": 2})", nullptr,
-         "expect: a condition is one of scene, exists, active, children, equals or contains; 2 were given"},
+         "expect: a condition is one of scene, timeScale, exists, active, children, equals or contains; 2 "
+         "were "
+         "given"},
         // Things that are not there.
         {R"({"cmd": "get", "path": "Nowhere", "field": "name"})", nullptr,
          "get: no object at path \"Nowhere\""},
@@ -130,6 +134,8 @@ TEST_F(DriverTest, EachCommandAnswersWithItsResultOrAnErrorThatNamesWhatWasAsked
         {R"({"cmd": "call", "path": "Probe", "component": "DriveProbe", "method": "Add", "args": []})",
          nullptr, "call: DriveProbe.Add: expected 1 argument, got 0"},
         // A condition that does not hold says what it found.
+        {R"({"cmd": "expect", "key": "Coins", "equals": 3})", nullptr,
+         "expect: expected the stored \"Coins\" to equal 3; found no key \"Coins\""},
         {R"({"cmd": "expect", "path": "Canvas/Label", "equals": "Bye"})", nullptr,
          "expect: expected Canvas/Label text to equal \"Bye\"; found \"Hello\""},
         {R"({"cmd": "wait_until", "path": "Probe", "children": 5, "timeout": 0.5})", nullptr,
