@@ -113,8 +113,12 @@ def main():
     parser.add_argument("--zguard", default=os.path.join(here, "..", "build-release", "app", "zguard"),
                         help="the game to start with --start")
     parser.add_argument("request", nargs="*", help="a JSON object, or a command and name=value arguments")
-    args, extra = parser.parse_known_args()
-    game_args = [a for a in extra if a != "--"]
+    argv = sys.argv[1:]
+    game_args = []
+    if "--" in argv:
+        game_args = argv[argv.index("--") + 1:]
+        argv = argv[:argv.index("--")]
+    args = parser.parse_args(argv)
 
     process = None
     port = args.port
