@@ -33,6 +33,10 @@ struct CliOptions {
     int benchFrames = 0;
     bool traceStore = false;
     std::string ads;                  // how the simulated ad networks behave; empty: the defaults
+    std::string script;               // --script: driver requests to run
+    int driverPort = -1;              // --driver: the port to serve the driver on, 0 for any
+    std::string record;               // --record: where the recording goes
+    std::string replay;               // --replay: the recording to play back
     std::vector<std::string> command; // "prefs", "get", "Level", ...
 };
 
