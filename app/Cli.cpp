@@ -2,6 +2,7 @@
 
 #include "DriverSession.h"
 
+#include "autoplay/Autoplay.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlBackend.h"
 #include "driver/Driver.h"
@@ -96,6 +97,7 @@ std::string Cli::Usage() {
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
            "  zguard --script FILE | --driver PORT [--headless] [--record FILE] ...\n"
            "  zguard --replay FILE [--data-dir DIR]\n"
+           "  zguard --autoplay N [--seed S] [--data-dir DIR] [--ads SETTINGS] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
@@ -116,6 +118,15 @@ std::string Cli::Usage() {
            "  --screenshot FILE  run N seconds as --headless counts them, draw, write a PNG\n"
            "                  and exit; needs no display (SDL's offscreen driver)\n"
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
+           "  --autoplay N    play N levels in a row headless, from the stored progress, as a\n"
+           "                  player would: from home (the privacy notice answered, Play), a\n"
+           "                  bot's finger steering the squad (the gate that leaves the bigger\n"
+           "                  squad, round the obstacles), on through the result screen's\n"
+           "                  restart. One line per level: level, road designs, largest squad,\n"
+           "                  soldiers at the end, zombies killed/horde, won or lost, coins paid\n"
+           "                  for kills + on the result screen, game seconds. The log goes to\n"
+           "                  the data dir only. Exit 0 once the N levels are played, won or\n"
+           "                  lost; 1 if the game got stuck\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
            "                  it is committed (for support and crash tests)\n"
            "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
@@ -231,6 +242,12 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
                 error = "--driver needs a port from 0 to 65535 (0 picks a free one), not \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--autoplay") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.autoplay) || o.autoplay < 1 || o.autoplay > 100000) {
+                error = "--autoplay needs a number of levels from 1 to 100000, not \"" + Printable(v) + "\"";
+                return false;
+            }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + Printable(a);
             return false;
@@ -264,6 +281,12 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
     if (!o.replay.empty() && (!o.script.empty() || o.driverPort >= 0 || !o.record.empty() || o.seedGiven ||
                               o.scene != "GameGuard")) {
         error = "--replay takes its seed, scene and store from the recording; it runs alone";
+        return false;
+    }
+    if (o.autoplay > 0 && (driven || !o.screenshot.empty() || o.benchFrames > 0 || o.secondsGiven ||
+                           o.scene != "GameGuard")) {
+        error = "--autoplay starts at home and plays until its levels are done; it takes no --scene, "
+                "--seconds, --screenshot, --bench-frames or driver options";
         return false;
     }
     return true;
@@ -408,7 +431,7 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         // Declared after the engine, it goes first, while the engine it serves still exists.
         std::unique_ptr<SdlBackend> window;
         const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
-        if (!o.headless) {
+        if (!o.headless && o.autoplay == 0) {
             SdlOptions so;
             so.width = o.windowWidth;
             so.height = o.windowHeight;
@@ -460,6 +483,16 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (o.script.empty()) PrintSummary(engine, Time::frameCount(), wall, seed);
+        } else if (rc == 0 && o.autoplay > 0) {
+            HeadlessBackend backend(engine);
+            // Its lines are the output; the game's own log would drown them.
+            Debug::SetConsole(false);
+            rc = Autoplay(engine, backend).Run(o.autoplay, _out, _err);
+            Debug::SetConsole(true);
+            if (!engine.lastLoadError().empty()) {
+                _err << "zguard: " << engine.lastLoadError() << "\n";
+                rc = 2;
+            }
         } else if (rc == 0 && window) {
             rc = RunWindow(o, engine, *window, seed);
         } else if (rc == 0) {

@@ -25,6 +25,7 @@
 #include "Scripts/Game/Guard/GuardZombieCreate.h"
 #include "Scripts/Game/Guard/GuardZombieInit.h"
 #include "Scripts/Game/UI/GameUI.h"
+#include "Scripts/Game/UI/GameoverUI.h"
 #include "Scripts/Game/UI/SetupUI.h"
 
 #include "engine/Animator.h"
@@ -136,6 +137,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("EndState", &GameUI::EndState)
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
+    r.Add<GameoverUI>("GameoverUI")
+        .Field("Reward", &GameoverUI::Reward)
+        .Field("Restart", &GameoverUI::Restart)
+        .Field("Main", &GameoverUI::Main)
+        .Field("Coin", &GameoverUI::Coin);
     r.Add<PointerDownTime>("PointerDownTime")
         .Field("DelayTime", &PointerDownTime::DelayTime)
         .Field("CallbackTime", &PointerDownTime::CallbackTime, FieldFlags::AllowNaN);
