@@ -226,4 +226,10 @@ TEST_F(DriverCliTest, ARecordedRunReplaysHeadlessToTheSameEnd) {
         << r.err;
 }
 
+TEST_F(DriverCliTest, TheExampleScriptStartsTheFirstLevelFromHomeAndWinsIt) {
+    const Outcome r = Zguard("--script '" + std::string(ZG_SOURCE_DIR) +
+                             "/tools/examples/first-level.jsonl' --headless --seed 1" + EmptyDir("example"));
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 } // namespace
