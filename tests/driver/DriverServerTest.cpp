@@ -208,7 +208,10 @@ TEST_F(DriverServerTest, RandomBytesLongLinesAndBrokenClientsLeaveTheGameAnsweri
 }
 
 TEST_F(DriverServerTest, ItListensOnLoopbackOnlyAndStoppingLeavesNoThreadBehind) {
-    const int before = Threads();
+    // A sanitizer's runtime starts a helper thread of its own with the first
+    // thread the process makes; let that happen before counting.
+    std::thread([] {}).join();
+    const int before = ThreadsAfterJoin(Threads());
     Listen();
     EXPECT_EQ(Threads(), before + 1);
     EXPECT_EQ(ListeningOn(server->port()), std::vector<std::string>{"0100007F"});
