@@ -27,6 +27,7 @@
 #include "Scripts/Game/Guard/GuardZombieInit.h"
 #include "Scripts/Game/UI/AdsUI.h"
 #include "Scripts/Game/UI/GameUI.h"
+#include "Scripts/Game/UI/GameoverUI.h"
 #include "Scripts/Game/UI/SetupUI.h"
 #include "Scripts/Game/UI/SoldiersUI.h"
 
@@ -139,6 +140,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("EndState", &GameUI::EndState)
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
+    r.Add<GameoverUI>("GameoverUI")
+        .Field("Reward", &GameoverUI::Reward)
+        .Field("Restart", &GameoverUI::Restart)
+        .Field("Main", &GameoverUI::Main)
+        .Field("Coin", &GameoverUI::Coin);
     r.Add<PointerDownTime>("PointerDownTime")
         .Field("DelayTime", &PointerDownTime::DelayTime)
         .Field("CallbackTime", &PointerDownTime::CallbackTime, FieldFlags::AllowNaN);

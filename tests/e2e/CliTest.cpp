@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zg::test;
 
@@ -124,6 +126,8 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"--assets ''", "--assets needs a folder, not an empty name"},
         {"--seed $(printf 'x\\001y')", "--seed needs a whole number from 0 to 4294967295, not \"x\\x01y\""},
         {"play", "unknown command \"play\""},
+        {"--autoplay 0", "--autoplay needs a number of levels from 1 to 100000, not \"0\""},
+        {"--autoplay 3 --scene GameMission", "--autoplay starts at home"},
     };
     for (const Case& c : cases) {
         Result r = Zguard(std::string(c.args) + Dir());
@@ -133,6 +137,29 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
     Result help = Zguard("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("zguard prefs set KEY VALUE"), std::string::npos);
+}
+
+TEST_F(CliTest, AutoplayPlaysItsLevelsFromTheStoredProgressALineEachAndTheSameSeedGivesTheSameRun) {
+    ASSERT_EQ(Zguard("prefs set Level 4" + Dir()).code, 0);
+    const Result first = Zguard("--autoplay 2 --seed 9" + Dir());
+    EXPECT_EQ(first.code, 0) << first.output;
+    const std::regex line(
+        "level ([0-9]+): designs [0-4](-[0-4]){4}, largest squad [0-9]+, soldiers at the end "
+        "[0-9]+, zombies [0-9]+/[0-9]+, (won|lost), coins [0-9]+\\+[1-9][0-9]*, [0-9]+\\.[0-9] s");
+    std::vector<int> levels;
+    std::istringstream lines(first.output);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) levels.push_back(std::stoi(m[1]));
+    }
+    ASSERT_EQ(levels.size(), 2u) << first.output;
+    EXPECT_EQ(levels[0], 4);
+    EXPECT_EQ(Zguard("prefs get ItemLock0" + Dir()).output, "1\n") << "a store without soldiers gets its first";
+    EXPECT_EQ(Zguard("prefs get PrivacyPolicy" + Dir()).output, "1\n");
+
+    TempDir other;
+    ASSERT_EQ(Zguard("prefs set Level 4 --data-dir '" + other.Path() + "'").code, 0);
+    EXPECT_EQ(Zguard("--autoplay 2 --seed 9 --data-dir '" + other.Path() + "'").output, first.output);
 }
 
 TEST_F(CliTest, UnreadableSceneExitsTwoNamingFileObjectAndField) {
