@@ -180,5 +180,50 @@ TEST_F(RewardPanelTest, TheCoinVideoAsksForAdvertsUntilOneIsReadyThenPaysItsAmou
     EXPECT_TRUE(Shown("Canvas/Video/btnVideo"));
 }
 
+TEST_F(RewardPanelTest, TheCoinVideoLabelsTheButtonsThatHaveTheLabelAndNamesTheRestInTheLog) {
+    struct Case {
+        const char* changeCoinText;
+        const char* label;
+        size_t warnings;
+        size_t errors; // one per pass over the buttons: listeners, labels, shown or hidden
+    };
+    for (const Case& c : {Case{"txtCoin", "+350", 1, 3}, Case{"", "x", 0, 2}}) {
+        SCOPED_TRACE(c.changeCoinText);
+        const std::string offer = R"({"type": "Image"}, {"type": "Button"})";
+        const UiNode canvas{
+            "Canvas",
+            "",
+            R"({"type": "Canvas"})",
+            {{"Video",
+              Full,
+              std::string(R"({"type": "RewardedVideoUI", "AddCoin": 350, "ChangeCoinText": ")") +
+                  c.changeCoinText +
+                  R"(", "BtnRewardAds": ["Canvas/Video/Labelled", null, "Canvas/Video/Bare"]})",
+              {{"Labelled", Box(-200, 0, 150, 150), offer, {{"txtCoin", Full, Label("x")}}},
+               {"Bare", Box(200, 0, 150, 150), offer}}}}};
+        assets.Write("scenes/Labels.json", R"({"objects": [)" + UiJson(canvas, "Canvas", {}) +
+                                               R"(, {"name": "Ad", "components": [{"type": "Ad"}]}]})");
+        sdk::Simulation::Configure(config);
+        LogCapture log;
+        StartEngine("Labels");
+        backend->Step();
+        EXPECT_EQ(TextAt("Canvas/Video/Labelled/txtCoin"), c.label);
+        size_t warnings = 0, errors = 0;
+        for (const LogCapture::Line& line : log.Lines()) {
+            if (line.level == LogLevel::Warning) {
+                ++warnings;
+                EXPECT_EQ(line.text, "激励按钮没有txtCoin");
+            } else if (line.level == LogLevel::Error) {
+                ++errors;
+                EXPECT_EQ(line.text, "");
+            }
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_FALSE(Shown("Canvas/Video/Labelled")) << "no advert is ready at start";
+        TearDown();
+    }
+}
+
 } // namespace
 } // namespace zg::test
