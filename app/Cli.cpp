@@ -18,6 +18,7 @@
 
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/GameComponents.h"
+#include "sdk/AdOverlay.h"
 #include "sdk/AdsConfig.h"
 #include "sdk/Simulation.h"
 
@@ -132,10 +133,11 @@ std::string Cli::Usage() {
            "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
            "                  none (nothing fills), fill[.unit|.placement][.interstitial|.rewarded]=0..1,\n"
            "                  latency=S (load time), placement=on|off (the second network runs),\n"
-           "                  viewer=watch|leave|fail|never (what the player does with an advert),\n"
+           "                  viewer=watch|leave|fail|never|player (what the player does with adverts),\n"
            "                  length=S (advert seconds, at most 90), leave=S (when leave closes it);\n"
            "                  e.g. --ads fill=1,latency=0.3,viewer=watch. Default headless:\n"
-           "                  fill=1,latency=0.5,viewer=watch,length=5; in the window latency=1\n"
+           "                  fill=1,latency=0.5,viewer=watch,length=5; in the window\n"
+           "                  latency=1,viewer=player (the player decides in the advert's overlay)\n"
            "  --script FILE   run the automation driver's requests in FILE, one JSON object a\n"
            "                  line, printing one reply a line (docs/driver.md); exit 0 when all\n"
            "                  succeed, 1 at the first that fails, 2 for a malformed script\n"
@@ -454,6 +456,8 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         ads.seed = seed;
         sdk::Simulation::Configure(ads);
         sdk::Simulation::SetDataDir(dataDir);
+        // Headless too: the adverts are laid out as in a window, for the driver to see and press.
+        sdk::Simulation::SetViewer(std::make_shared<sdk::AdOverlay>());
         if (session) {
             // The driver's `ads` command changes the running networks' behaviour
             // from the next load or show, as --ads set it at start.
@@ -507,6 +511,7 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
             PrintSummary(engine, backend.frames(), wall, seed);
         }
     }
+    sdk::Simulation::SetViewer(nullptr);
     PlayerPrefs::TraceWrites(nullptr);
     PlayerPrefs::Close();
     return rc;

@@ -240,6 +240,89 @@ def make_icons():
     # A shade for the top and bottom of the screen: opaque at the top row, clear at the bottom.
     write_png(os.path.join(OUT, "UiFade.png"), 4, 64, lambda x, y: grey(1, (1 - y / 63) ** 1.6))
 
+    make_shop_icons()
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda px, py: ((px - cx) / rx) ** 2 + ((py - cy) / ry) ** 2 <= 1
+
+
+def make_shop_icons():
+    # Locked: a padlock whose keyhole shows through.
+    body = rounded(16, 44, 80, 88, 10)
+    keyhole = lambda px, py: math.hypot(px - 48, py - 60) <= 7 or (44 <= px <= 52 and 60 <= py <= 76)
+
+    def padlock(px, py):
+        r = math.hypot(px - 48, py - 40)
+        shackle = py <= 46 and 16 <= r <= 26
+        return (body(px, py) and not keyhole(px, py)) or shackle
+    write_icon("UiLock", 96, padlock)
+
+    # Upgrade: a chunky arrow pointing up.
+    arrow = polygon([(32, 6), (58, 32), (42, 32), (42, 58), (22, 58), (22, 32), (6, 32)])
+    write_icon("UiArrowUp", 64, lambda px, py: arrow(px, py) <= 2)
+
+    # A rewarded video: a camera with its lens to the right.
+    camera = rounded(8, 28, 64, 70, 10)
+    lens = polygon([(62, 49), (88, 30), (88, 68)])
+    write_icon("UiVideo", 96, lambda px, py: camera(px, py) or lens(px, py) <= 3)
+
+    # Fast fire: a lightning bolt.
+    bolt = polygon([(58, 4), (18, 54), (44, 54), (34, 92), (78, 38), (52, 38)])
+    write_icon("UiBolt", 96, lambda px, py: bolt(px, py) <= 2)
+
+    # A soldier's bust for the roster, in two layers tinted apart: the helmet and
+    # shoulders take the soldier's colour, shaded from the light at the top left;
+    # the face and neck, drawn beneath, keep their own colours.
+    helmet = lambda px, py: (ellipse(64, 54, 34, 32)(px, py) and py <= 54) or rounded(26, 48, 102, 60, 6)(px, py)
+    shoulders = polygon([(10, 128), (14, 104), (36, 88), (92, 88), (114, 104), (118, 128)])
+
+    def bust(x, y):
+        a = coverage(x, y, lambda px, py: helmet(px, py) or shoulders(px, py) <= 4)
+        if a == 0:
+            return (0, 0, 0, 0)
+        shade = 1.0 - 0.25 * ((x + y) / 256.0)
+        if 57 <= y + 0.5 <= 61:
+            shade *= 0.8  # the brim's edge
+        return grey(shade, a)
+    write_png(os.path.join(OUT, "UiBust.png"), 128, 128, bust)
+
+    face = ellipse(64, 64, 24, 28)
+    neck = rounded(52, 70, 76, 96, 6)
+
+    def head(x, y):
+        a = coverage(x, y, lambda px, py: face(px, py) or neck(px, py))
+        if a == 0:
+            return (0, 0, 0, 0)
+        px, py = x + 0.5, y + 0.5
+        if py > 88:
+            rgb = (196, 150, 112)  # in the collar's shadow
+        elif math.hypot(px - 55, py - 68) <= 3.6 or math.hypot(px - 73, py - 68) <= 3.6:
+            rgb = (40, 30, 30)
+        else:
+            rgb = (238, 196, 156)
+        return rgb + (round(255 * a),)
+    write_png(os.path.join(OUT, "UiFace.png"), 128, 128, head)
+
+    # The fly-ad's gift: a red box and lid tied with a gold ribbon, in its own colours.
+    box, lid = rounded(14, 44, 82, 88, 6), rounded(8, 30, 88, 46, 5)
+    bow = lambda px, py: ellipse(36, 22, 13, 9)(px, py) or ellipse(60, 22, 13, 9)(px, py)
+
+    def gift(x, y):
+        px, py = x + 0.5, y + 0.5
+        a = coverage(x, y, lambda qx, qy: box(qx, qy) or lid(qx, qy) or bow(qx, qy))
+        if a == 0:
+            return (0, 0, 0, 0)
+        ribbon = abs(px - 48) <= 7 or bow(px, py)
+        if ribbon:
+            rgb = (255, 214, 74) if py > 30 or abs(px - 48) > 5 else (236, 180, 40)
+        elif lid(px, py):
+            rgb = (240, 78, 70)
+        else:
+            rgb = (214, 52, 52) if px > 48 else (228, 64, 60)
+        return rgb + (round(255 * a),)
+    write_png(os.path.join(OUT, "UiGift.png"), 96, 96, gift)
+
 # The gates' glyphs: strokes in a unit box (u right, v down), drawn as thick
 # round-capped lines, white with a dark rim so that they read on any panel.
 GLYPH_W, GLYPH_H = 64, 88

@@ -6,11 +6,9 @@
 #include "Scripts/Game/Mission/MissionRoadCreate.h"
 #include "Scripts/Game/Mission/MissionZombieCreate.h"
 #include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/Game/UI/SoldiersUI.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -109,10 +107,6 @@ bool Autoplay::Restart(Played& played, std::string& error) {
 }
 
 int Autoplay::Run(int32_t levels, std::ostream& out, std::ostream& err) {
-    if (!PlayerPrefs::HasKey("ItemLock0")) {
-        SoldiersUI::Unlock(0);
-        out << "zguard: autoplay: a fresh store; soldier 0 unlocked, as the roster's first purchase would\n";
-    }
     std::string error;
     if (!StartAtHome(error)) {
         err << "zguard: autoplay: " << error << "\n";

@@ -2,6 +2,7 @@
 
 #include "Ads/Ad.h"
 #include "Ads/PrivacyPolicy.h"
+#include "Ads/RewardedVideoUI.h"
 #include "Analytics/UMeng.h"
 #include "Effects/BrightnessSaturationAndContrast.h"
 #include "Effects/PostEffectBase.h"
@@ -24,9 +25,11 @@
 #include "Scripts/Game/Guard/GuardZombieAI.h"
 #include "Scripts/Game/Guard/GuardZombieCreate.h"
 #include "Scripts/Game/Guard/GuardZombieInit.h"
+#include "Scripts/Game/UI/AdsUI.h"
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/Game/UI/GameoverUI.h"
 #include "Scripts/Game/UI/SetupUI.h"
+#include "Scripts/Game/UI/SoldiersUI.h"
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
@@ -205,6 +208,23 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // Adverts and analytics.
     r.Add<Ad>("Ad").Field("PauseCount", &Ad::PauseCount).Field("AdsTime", &Ad::AdsTime);
     r.Add<UMeng>("UMeng");
+    r.Add<RewardedVideoUI>("RewardedVideoUI")
+        .Field("BtnRewardAds", &RewardedVideoUI::BtnRewardAds)
+        .Field("ChangeCoinText", &RewardedVideoUI::ChangeCoinText)
+        .Field("AddCoin", &RewardedVideoUI::AddCoin);
+
+    // The home scene's shop: the soldier roster and the advert reward panel.
+    r.Add<SoldiersUI>("SoldiersUI")
+        .Field("Soldiers", &SoldiersUI::Soldiers)
+        .StaticField("MaxCount", &SoldiersUI::MaxCount);
+    r.Add<AdsUI>("AdsUI")
+        .Field("BtnFlyAd", &AdsUI::BtnFlyAd)
+        .Field("Reward0", &AdsUI::Reward0)
+        .Field("RewardTime0", &AdsUI::RewardTime0)
+        .Field("Reward1", &AdsUI::Reward1)
+        .Field("RewardTime1", &AdsUI::RewardTime1)
+        .StaticField("Countdown0", &AdsUI::Countdown0)
+        .StaticField("Countdown1", &AdsUI::Countdown1);
 }
 
 void RegisterAllComponents() {

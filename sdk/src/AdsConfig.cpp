@@ -64,12 +64,13 @@ AdsConfig AdsConfig::Headless() {
 AdsConfig AdsConfig::Window() {
     AdsConfig c;
     c.latency = 1;
+    c.viewer = ViewerAction::Player;
     return c;
 }
 
 const char* AdsConfig::ItemsHelp() {
     return "none | fill[.unit|.placement][.interstitial|.rewarded]=0..1, latency=S, "
-           "placement=on|off, viewer=watch|leave|fail|never, length=S (at most 90), leave=S";
+           "placement=on|off, viewer=watch|leave|fail|never|player, length=S (at most 90), leave=S";
 }
 
 bool AdsConfig::Apply(const std::string& settings, std::string& error) {
@@ -120,6 +121,8 @@ bool AdsConfig::Apply(const std::string& settings, std::string& error) {
             c.viewer = ViewerAction::Fail;
         } else if (key == "viewer" && value == "never") {
             c.viewer = ViewerAction::Never;
+        } else if (key == "viewer" && value == "player") {
+            c.viewer = ViewerAction::Player;
         } else {
             ok = false;
         }

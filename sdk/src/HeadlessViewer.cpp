@@ -12,6 +12,7 @@ void HeadlessViewer::Show(const AdShowing& ad, std::shared_ptr<AdShowingEvents> 
     const double now = Time::realtimeSinceStartup();
     switch (c.viewer) {
     case ViewerAction::Watch:
+    case ViewerAction::Player: // nobody to decide without a screen
         events->Opened(now);
         events->Completed(now + ad.length);
         events->Closed(now + ad.length);

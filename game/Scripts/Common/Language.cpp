@@ -2,6 +2,7 @@
 
 #include "Scripts/Common/SceneLookup.h"
 #include "Scripts/Common/StringExtensions.h"
+#include "Scripts/Game/UI/SoldiersUI.h"
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -65,8 +66,7 @@ void Language::InitLanguage() {
 void Language::StaticChangeLanguage(int32_t language) {
     PlayerPrefs::SetInt("language", language);
     RefreshTexts();
-    // The roster's names follow here (SoldiersUI::Inst->UpdateName()) once the
-    // roster is a screen of its own; until then there is nothing to rename.
+    if (SoldiersUI* roster = SoldiersUI::Inst.Get()) roster->UpdateName();
 }
 
 void Language::ChangeLanguage(int32_t language) {

@@ -47,6 +47,7 @@ public:
     static bool IsChinese();
     // The first-start choice: from the device language while nothing is stored.
     static void InitLanguage();
+    // Stores the code, refreshes every enabled text, then the roster's names.
     static void StaticChangeLanguage(int32_t language);
     static std::string GetStr(std::string_view key, bool allMatch);
     static bool FindLanguage(std::string_view key, bool allMatch, std::vector<std::string>& languageList,

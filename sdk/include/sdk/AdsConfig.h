@@ -17,10 +17,11 @@
 namespace zg::sdk {
 
 enum class ViewerAction {
-    Watch, // to the end: a rewarded advert earns its reward
-    Leave, // closes it after leaveAfter seconds
-    Fail,  // the advert cannot be shown
-    Never, // opens it and never closes it
+    Watch,  // to the end: a rewarded advert earns its reward
+    Leave,  // closes it after leaveAfter seconds
+    Fail,   // the advert cannot be shown
+    Never,  // opens it and never closes it
+    Player, // the player decides, in the on-screen overlay (watched to the end without one)
 };
 
 struct AdsConfig {
@@ -45,7 +46,7 @@ struct AdsConfig {
 
     // Headless: fill=1,latency=0.5,viewer=watch with 5-second adverts.
     static AdsConfig Headless();
-    // The window: every advert fills after about a second.
+    // The window: every advert fills after about a second and the player decides.
     static AdsConfig Window();
 
     double Fill(AdNetwork network, AdKind kind) const {

@@ -3,7 +3,8 @@
 // says, without a screen: watch (opened now, completed and closed after the
 // advert's length), leave (opened now, closed after leaveAfter seconds, or the
 // length if that is shorter), fail (failed to show now) or never (opened now,
-// never closed). It is the viewer until an on-screen one is set.
+// never closed). With no screen there is no player to decide: player watches.
+// It is the viewer until an on-screen one is set.
 
 #include "sdk/AdViewer.h"
 
