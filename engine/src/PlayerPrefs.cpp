@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -241,7 +242,9 @@ bool CheckFiles(const std::string& path, std::string& error) {
             error = "store file " + file + " is a folder, not a file; move it away";
             return false;
         }
-        if (access(file.c_str(), R_OK) != 0) {
+        // Another process may remove its journal files between the two
+        // looks; a file that is gone is no permission problem.
+        if (access(file.c_str(), R_OK) != 0 && errno != ENOENT) {
             error = "no permission to read store file " + file + "; " + detail::PermissionFix(file);
             return false;
         }
