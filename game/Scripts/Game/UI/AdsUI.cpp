@@ -73,24 +73,22 @@ void AdsUI::Start() {
 }
 
 void AdsUI::OnReward0() {
-    const Ref<AdsUI> self(this);
-    ShowReward([self](bool isReward) {
-        if (!isReward) return;
-        if (AdsUI* panel = self.Get())
-            panel->Earned(Countdown0, panel->Reward0.Get(), panel->RewardTime0.Get());
-        else
-            Grant(Countdown0);
-    });
+    OfferBoost(Countdown0, &AdsUI::Reward0, &AdsUI::RewardTime0);
 }
 
 void AdsUI::OnReward1() {
+    OfferBoost(Countdown1, &AdsUI::Reward1, &AdsUI::RewardTime1);
+}
+
+void AdsUI::OfferBoost(int32_t& countdown, Ref<Button> AdsUI::*reward, Ref<Transform> AdsUI::*rewardTime) {
     const Ref<AdsUI> self(this);
-    ShowReward([self](bool isReward) {
+    int32_t* counter = &countdown;
+    ShowReward([self, counter, reward, rewardTime](bool isReward) {
         if (!isReward) return;
         if (AdsUI* panel = self.Get())
-            panel->Earned(Countdown1, panel->Reward1.Get(), panel->RewardTime1.Get());
+            panel->Earned(*counter, (panel->*reward).Get(), (panel->*rewardTime).Get());
         else
-            Grant(Countdown1);
+            Grant(*counter);
     });
 }
 

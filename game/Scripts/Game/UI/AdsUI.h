@@ -62,6 +62,9 @@ private:
     // Shows a rewarded advert, paused; close runs after the game has resumed.
     static void ShowReward(std::function<void(bool)> close);
     // The reward of a timed offer was earned.
+    // Both boosts ask for an advert the same way; only their counter and
+    // their button and time display differ.
+    void OfferBoost(int32_t& countdown, Ref<Button> AdsUI::*reward, Ref<Transform> AdsUI::*rewardTime);
     void Earned(int32_t& countdown, Button* reward, Transform* rewardTime);
     static float FlyAdCoin();
 };
