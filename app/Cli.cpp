@@ -12,6 +12,8 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
+#include "Scripts/Game/Mission/MissionPlayerControl.h"
+#include "Scripts/Game/Mission/MissionSoldierAI.h"
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/GameComponents.h"
 
@@ -20,8 +22,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace zg {
 namespace {
@@ -81,6 +85,19 @@ std::string Describe(const StoredValue& v) {
     return "?";
 }
 
+// The process's resident memory now and at its peak, in megabytes (0 where
+// the system does not say).
+std::pair<double, double> ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double now = 0, peak = 0;
+    while (std::getline(status, line)) {
+        double* into = line.rfind("VmRSS:", 0) == 0 ? &now : line.rfind("VmHWM:", 0) == 0 ? &peak : nullptr;
+        if (into) *into = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return {now, peak};
+}
+
 } // namespace
 
 std::string Cli::Usage() {
@@ -89,6 +106,7 @@ std::string Cli::Usage() {
            "         [--language CODE] [--assets DIR] [--window WxH]\n"
            "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
+           "  zguard --scene GameMission --squad N ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
@@ -109,6 +127,8 @@ std::string Cli::Usage() {
            "  --screenshot FILE  run N seconds as --headless counts them, draw, write a PNG\n"
            "                  and exit; needs no display (SDL's offscreen driver)\n"
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
+           "  --squad N       in the level run, start with a squad of N soldiers, as if a\n"
+           "                  gate had made them (for crowd tests and benchmarks)\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
            "                  it is committed (for support and crash tests)\n";
 }
@@ -186,6 +206,12 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
             if (!ParseInteger(v, o.benchFrames) || o.benchFrames < 1 || o.benchFrames > 1000000) {
                 error =
                     "--bench-frames needs a number of frames from 1 to 1000000, not \"" + Printable(v) + "\"";
+                return false;
+            }
+        } else if (a == "--squad") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.squad) || o.squad < 1 || o.squad > 1000000) {
+                error = "--squad needs a number of soldiers from 1 to 1000000, not \"" + Printable(v) + "\"";
                 return false;
             }
         } else if (a.rfind("--", 0) == 0) {
@@ -361,6 +387,8 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
         if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;
+        } else if (rc == 0 && o.squad > 0 && !GrowSquad(o, engine)) {
+            rc = 2;
         } else if (rc == 0 && window) {
             rc = RunWindow(o, engine, *window, seed);
         } else if (rc == 0) {
@@ -413,11 +441,29 @@ int Cli::RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uin
     return rc;
 }
 
+bool Cli::GrowSquad(const CliOptions& o, Engine& engine) {
+    // A frame of no time runs the scene's Starts, which make the starting squad.
+    engine.Tick(0.f);
+    MissionPlayerControl* control = MissionPlayerControl::Inst.Get();
+    Transform* first = control ? control->GetSoldier() : nullptr;
+    MissionSoldierAI* soldier = first ? first->gameObject().GetComponent<MissionSoldierAI>() : nullptr;
+    if (!soldier) {
+        _err << "zguard: --squad needs a level run with a squad (--scene GameMission)\n";
+        return false;
+    }
+    soldier->AddSoldiers(o.squad - control->GetSoldierParent()->childCount());
+    return true;
+}
+
 void Cli::PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed) {
+    const std::pair<double, double> resident = ResidentMegabytes();
     _out << "zguard: " << engine.activeScene().name() << ": " << frames << " frames, "
          << fmt::format("{:.1f}", Time::time()) << " s game time in " << fmt::format("{:.2f}", wallSeconds)
          << " s, " << engine.activeScene().objectCount() << " objects, " << GameUI::GetCoin()
-         << " coins, seed " << seed << "\n";
+         << " coins, seed " << seed
+         << fmt::format(", {} kept objects, resident {:.1f} MB (peak {:.1f} MB)",
+                        engine.persistentScene().objectCount(), resident.first, resident.second)
+         << "\n";
 }
 
 } // namespace zg

@@ -31,6 +31,7 @@ struct CliOptions {
     int windowHeight = 960;
     std::string screenshot;
     int benchFrames = 0;
+    int32_t squad = 0; // 0: the level's own starting squad
     bool traceStore = false;
     std::vector<std::string> command; // "prefs", "get", "Level", ...
 };
@@ -50,6 +51,8 @@ private:
     // The window backend's share of RunGame: interactive, screenshot or bench.
     int RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uint32_t seed);
     void PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed);
+    // Grows the level run's squad to o.squad soldiers, as gates would; false with a message when it cannot.
+    bool GrowSquad(const CliOptions& o, Engine& engine);
     std::string FindAssets(const CliOptions& o, const std::string& exePath);
 
     std::ostream& _out;

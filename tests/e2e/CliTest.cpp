@@ -82,8 +82,9 @@ TEST_F(CliTest, TheSameSeedGivesTheSameRun) {
         for (int i = 0; i < 6; ++i) Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
         Zguard("prefs set PrivacyPolicy 1" + d);
         Result r = Zguard("--headless --seconds 30 --seed " + std::to_string(seed) + d);
-        // The wall time is the one part of the summary that may differ.
-        std::string summary = std::regex_replace(r.output, std::regex(" in [0-9.]+ s,"), "");
+        // The wall time and the memory are the parts of the summary that may differ.
+        std::string summary = std::regex_replace(
+            r.output, std::regex(" in [0-9.]+ s,|, resident [0-9.]+ MB \\(peak [0-9.]+ MB\\)"), "");
         return summary + Zguard("prefs list" + d).output;
     };
     std::string first = run(42);
@@ -124,6 +125,8 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"--assets ''", "--assets needs a folder, not an empty name"},
         {"--seed $(printf 'x\\001y')", "--seed needs a whole number from 0 to 4294967295, not \"x\\x01y\""},
         {"play", "unknown command \"play\""},
+        {"--squad 0", "--squad needs a number of soldiers from 1 to 1000000, not \"0\""},
+        {"--headless --squad 5", "--squad needs a level run with a squad (--scene GameMission)"},
     };
     for (const Case& c : cases) {
         Result r = Zguard(std::string(c.args) + Dir());
@@ -133,6 +136,17 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
     Result help = Zguard("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("zguard prefs set KEY VALUE"), std::string::npos);
+}
+
+TEST_F(CliTest, ASquadAskedForJoinsTheLevelRunAsAGateWouldMakeIt) {
+    Result r = Zguard("--headless --scene GameMission --squad 40 --seconds 0.1 --seed 3" + Dir());
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::ifstream log(Path("zguard.log"));
+    std::string line;
+    int made = 0;
+    while (std::getline(log, line))
+        made += line.find("CreateSoldier  0   Range:0-1") != std::string::npos;
+    EXPECT_EQ(made, 39) << "the level's own soldier and 39 more";
 }
 
 TEST_F(CliTest, UnreadableSceneExitsTwoNamingFileObjectAndField) {
