@@ -249,6 +249,7 @@ void EngineCore::ApplyDestroys() {
         std::vector<Ref<GameObject>> objs;
         objs.swap(_destroyQueue);
         std::vector<GameObject*> subtree;
+        std::vector<Transform*> leaving;
         for (Ref<GameObject>& ro : objs) {
             GameObject* o = ro.Get();
             if (!o || o->_dead) continue;
@@ -256,10 +257,13 @@ void EngineCore::ApplyDestroys() {
             CallOnDestroy(*o);
             subtree.clear();
             MarkDead(*o, subtree);
-            o->_transform->Detach();
+            leaving.push_back(o->_transform);
             objectsDied = true;
             _sweepNeeded = true;
         }
+        // Together, after every OnDisable and OnDestroy of the pass: a squad that
+        // loses a thousand soldiers at once is swept once, not a thousand times.
+        Transform::DetachAll(leaving);
     }
     if (!_sweepNeeded) return;
     Sweep();
