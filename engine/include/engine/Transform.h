@@ -136,6 +136,8 @@ private:
     mutable glm::mat4 _worldMatrix{1.f};
     mutable bool _dirty = true;
     mutable bool _matrixDirty = true;
+    // Every child is dirty: none was read since this one last marked them.
+    mutable bool _childrenDirty = false;
     bool _leaving = false;     // only inside DetachAll
     int32_t _siblingIndex = 0; // the place in the parent's children, while there is a parent
     uint32_t _poseVersion = 0;
