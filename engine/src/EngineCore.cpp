@@ -129,10 +129,15 @@ void EngineCore::Activated(MonoBehaviour& b) {
     b._running = true;
     b._live = b._started;
     b.OnEnable();
-    if (!b._started && !b._startQueued) {
-        b._startQueued = true;
-        _pendingStarts.push_back(&b);
+    if (b._started || b._startQueued) return;
+    // A type with neither a Start nor a frame hook has nothing to wait for: a
+    // soldier's renderers, collider and body start at once instead of queueing.
+    if (!b.Overrides(HookStart | HookFixedUpdate | HookUpdate | HookLateUpdate)) {
+        b._started = b._live = b._running;
+        return;
     }
+    b._startQueued = true;
+    _pendingStarts.push_back(&b);
 }
 
 void EngineCore::Deactivated(MonoBehaviour& b) {
