@@ -1,7 +1,11 @@
 #include "Cli.h"
 
+#include "DriverSession.h"
+
+#include "autoplay/Autoplay.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlBackend.h"
+#include "driver/Driver.h"
 #include "engine/Application.h"
 #include "engine/DataDir.h"
 #include "engine/Engine.h"
@@ -16,6 +20,8 @@
 #include "Scripts/Game/Mission/MissionSoldierAI.h"
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/GameComponents.h"
+#include "sdk/AdsConfig.h"
+#include "sdk/Simulation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -103,10 +109,13 @@ std::pair<double, double> ResidentMegabytes() {
 std::string Cli::Usage() {
     return "usage:\n"
            "  zguard [--headless] [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]\n"
-           "         [--language CODE] [--assets DIR] [--window WxH]\n"
+           "         [--language CODE] [--assets DIR] [--window WxH] [--ads SETTINGS]\n"
            "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
            "  zguard --scene GameMission --squad N ...\n"
+           "  zguard --script FILE | --driver PORT [--headless] [--record FILE] ...\n"
+           "  zguard --replay FILE [--data-dir DIR]\n"
+           "  zguard --autoplay N [--seed S] [--data-dir DIR] [--ads SETTINGS] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
@@ -129,8 +138,32 @@ std::string Cli::Usage() {
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
            "  --squad N       in the level run, start with a squad of N soldiers, as if a\n"
            "                  gate had made them (for crowd tests and benchmarks)\n"
+           "  --autoplay N    play N levels in a row headless, from the stored progress, as a\n"
+           "                  player would: from home (the privacy notice answered, Play), a\n"
+           "                  bot's finger steering the squad (the gate that leaves the bigger\n"
+           "                  squad, round the obstacles), on through the result screen's\n"
+           "                  restart. One line per level: level, road designs, largest squad,\n"
+           "                  soldiers at the end, zombies killed/horde, won or lost, coins paid\n"
+           "                  for kills + on the result screen, game seconds. The log goes to\n"
+           "                  the data dir only. Exit 0 once the N levels are played, won or\n"
+           "                  lost; 1 if the game got stuck\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
-           "                  it is committed (for support and crash tests)\n";
+           "                  it is committed (for support and crash tests)\n"
+           "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
+           "                  none (nothing fills), fill[.unit|.placement][.interstitial|.rewarded]=0..1,\n"
+           "                  latency=S (load time), placement=on|off (the second network runs),\n"
+           "                  viewer=watch|leave|fail|never (what the player does with an advert),\n"
+           "                  length=S (advert seconds, at most 90), leave=S (when leave closes it);\n"
+           "                  e.g. --ads fill=1,latency=0.3,viewer=watch. Default headless:\n"
+           "                  fill=1,latency=0.5,viewer=watch,length=5; in the window latency=1\n"
+           "  --script FILE   run the automation driver's requests in FILE, one JSON object a\n"
+           "                  line, printing one reply a line (docs/driver.md); exit 0 when all\n"
+           "                  succeed, 1 at the first that fails, 2 for a malformed script\n"
+           "  --driver PORT   serve the same requests on 127.0.0.1:PORT (0: any free port, shown\n"
+           "                  on the first line); headless, time moves only when asked\n"
+           "  --record FILE   record the input, each frame's length and the driver's changes\n"
+           "  --replay FILE   play a recording back headless, from its seed and store, and\n"
+           "                  check that it ends as the recorded run did (exit 1 if not)\n";
 }
 
 bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
@@ -169,6 +202,14 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
             if (!value(o.dataDir)) return false;
             if (o.dataDir.empty()) {
                 error = "--data-dir needs a folder, not an empty name";
+                return false;
+            }
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return false;
+            sdk::AdsConfig check;
+            std::string why;
+            if (!check.Apply(o.ads, why)) {
+                error = "--ads: " + why;
                 return false;
             }
         } else if (a == "--trace-store") {
@@ -214,6 +255,25 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
                 error = "--squad needs a number of soldiers from 1 to 1000000, not \"" + Printable(v) + "\"";
                 return false;
             }
+        } else if (a == "--script" || a == "--record" || a == "--replay") {
+            std::string& file = a == "--script" ? o.script : a == "--record" ? o.record : o.replay;
+            if (!value(file)) return false;
+            if (file.empty()) {
+                error = a + " needs a file name";
+                return false;
+            }
+        } else if (a == "--driver") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.driverPort) || o.driverPort < 0 || o.driverPort > 65535) {
+                error = "--driver needs a port from 0 to 65535 (0 picks a free one), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--autoplay") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.autoplay) || o.autoplay < 1 || o.autoplay > 100000) {
+                error = "--autoplay needs a number of levels from 1 to 100000, not \"" + Printable(v) + "\"";
+                return false;
+            }
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option " + Printable(a);
             return false;
@@ -232,6 +292,27 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
     }
     if (!o.screenshot.empty() && o.benchFrames > 0) {
         error = "use --screenshot or --bench-frames, not both";
+        return false;
+    }
+    const bool driven = !o.script.empty() || o.driverPort >= 0 || !o.record.empty() || !o.replay.empty();
+    if (driven && (!o.screenshot.empty() || o.benchFrames > 0)) {
+        error = std::string(o.screenshot.empty() ? "--bench-frames" : "--screenshot") +
+                " cannot be combined with --script, --driver, --record or --replay";
+        return false;
+    }
+    if (!o.script.empty() && o.driverPort >= 0) {
+        error = "use --script or --driver, not both";
+        return false;
+    }
+    if (!o.replay.empty() && (!o.script.empty() || o.driverPort >= 0 || !o.record.empty() || o.seedGiven ||
+                              o.scene != "GameGuard")) {
+        error = "--replay takes its seed, scene and store from the recording; it runs alone";
+        return false;
+    }
+    if (o.autoplay > 0 && (driven || !o.screenshot.empty() || o.benchFrames > 0 || o.secondsGiven ||
+                           o.scene != "GameGuard")) {
+        error = "--autoplay starts at home and plays until its levels are done; it takes no --scene, "
+                "--seconds, --screenshot, --bench-frames or driver options";
         return false;
     }
     return true;
@@ -317,9 +398,16 @@ std::string Cli::FindAssets(const CliOptions& o, const std::string& exePath) {
     return "assets";
 }
 
-int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
-    std::string dataDir = DataDir::Resolve(o.dataDir);
+int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
     std::string error;
+    // Declared first, so that a replay's own folder outlives the store and the log in it.
+    std::unique_ptr<DriverSession> session = DriverSession::For(given, _out, _err);
+    if (session && !session->Prepare(error)) {
+        _err << "zguard: " << error << "\n";
+        return 2;
+    }
+    const CliOptions& o = session ? session->Options() : given;
+    std::string dataDir = DataDir::Resolve(o.dataDir);
     if (dataDir.empty()) {
         _err << "zguard: " << kNoDataDir << "\n";
         return 2;
@@ -346,8 +434,9 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
         _err << "zguard: cannot use assets folder " << Printable(assets) << ": " << ec.message() << "\n";
         return 2;
     }
-    if (!PlayerPrefs::Open(dataDir, error)) {
+    if (!PlayerPrefs::Open(dataDir, error) || (session && !session->StoreOpened(error))) {
         _err << "zguard: " << error << "\n";
+        PlayerPrefs::Close();
         return 2;
     }
     if (o.traceStore) PlayerPrefs::TraceWrites(&_out);
@@ -368,7 +457,7 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
         // Declared after the engine, it goes first, while the engine it serves still exists.
         std::unique_ptr<SdlBackend> window;
         const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
-        if (!o.headless) {
+        if (!o.headless && o.autoplay == 0) {
             SdlOptions so;
             so.width = o.windowWidth;
             so.height = o.windowHeight;
@@ -381,14 +470,57 @@ int Cli::RunGame(const CliOptions& o, const std::string& exePath) {
                 _err << "zguard: cannot draw: " << why << "\n";
                 rc = 1;
             } else if (!window) {
-                _out << "zguard: no display (" << why << "); running headless\n";
+                // A script's and the socket's stdout carry replies only.
+                (session ? _err : _out) << "zguard: no display (" << why << "); running headless\n";
             }
         }
-        if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
+        // Before the scene: its facade starts the networks, which read this.
+        sdk::AdsConfig ads = window ? sdk::AdsConfig::Window() : sdk::AdsConfig::Headless();
+        if (!o.ads.empty()) ads.Apply(o.ads, error);
+        ads.seed = seed;
+        sdk::Simulation::Configure(ads);
+        sdk::Simulation::SetDataDir(dataDir);
+        if (session) {
+            // The driver's `ads` command changes the running networks' behaviour
+            // from the next load or show, as --ads set it at start.
+            driver::DriverOptions driverOptions;
+            driverOptions.ads = [](const driver::Json& request, driver::Json& result, std::string& why) {
+                if (!request.contains("value") || !request["value"].is_string()) {
+                    why = "ads needs a \"value\" of settings, such as \"fill=0,viewer=leave\"";
+                    return false;
+                }
+                sdk::AdsConfig config = sdk::Simulation::Ads();
+                if (!config.Apply(request["value"].get<std::string>(), why)) return false;
+                sdk::Simulation::Configure(config);
+                result = request["value"];
+                return true;
+            };
+            session->SetAds(o.ads, std::move(driverOptions));
+        }
+        if (rc == 0 && session && !session->BeforeScene(engine, seed, error)) {
+            _err << "zguard: " << error << "\n";
+            rc = 2;
+        } else if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;
         } else if (rc == 0 && o.squad > 0 && !GrowSquad(o, engine)) {
             rc = 2;
+        } else if (rc == 0 && session) {
+            const auto start = std::chrono::steady_clock::now();
+            rc = session->Run(engine, window.get(), seed);
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (o.script.empty()) PrintSummary(engine, Time::frameCount(), wall, seed);
+        } else if (rc == 0 && o.autoplay > 0) {
+            HeadlessBackend backend(engine);
+            // Its lines are the output; the game's own log would drown them.
+            Debug::SetConsole(false);
+            rc = Autoplay(engine, backend).Run(o.autoplay, _out, _err);
+            Debug::SetConsole(true);
+            if (!engine.lastLoadError().empty()) {
+                _err << "zguard: " << engine.lastLoadError() << "\n";
+                rc = 2;
+            }
         } else if (rc == 0 && window) {
             rc = RunWindow(o, engine, *window, seed);
         } else if (rc == 0) {

@@ -1,10 +1,10 @@
 #pragma once
 // Cli is the zguard command line: it parses the arguments, runs the game or a
 // store command, and returns the process exit code (0 success, 1 a key not
-// found or a picture that could not be made, 2 bad arguments, unreadable assets,
-// or a data dir or store that cannot be used, which includes a write the store
-// refused and a second game on the same data dir). Output goes to the given
-// streams so that tests can run it in-process.
+// found, a picture that could not be made or an autoplay that got stuck, 2 bad
+// arguments, unreadable assets, or a data dir or store that cannot be used,
+// which includes a write the store refused and a second game on the same data
+// dir). Output goes to the given streams so that tests can run it in-process.
 
 #include <cstdint>
 #include <iosfwd>
@@ -33,6 +33,12 @@ struct CliOptions {
     int benchFrames = 0;
     int32_t squad = 0; // 0: the level's own starting squad
     bool traceStore = false;
+    std::string ads;                  // how the simulated ad networks behave; empty: the defaults
+    std::string script;               // --script: driver requests to run
+    int driverPort = -1;              // --driver: the port to serve the driver on, 0 for any
+    std::string record;               // --record: where the recording goes
+    std::string replay;               // --replay: the recording to play back
+    int32_t autoplay = 0;             // levels the bot plays; 0: none
     std::vector<std::string> command; // "prefs", "get", "Level", ...
 };
 

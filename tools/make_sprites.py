@@ -197,6 +197,30 @@ def make_icons():
     triangle = polygon([(36, 26), (36, 70), (72, 48)])
     write_icon("UiPlay", 96, lambda px, py: triangle(px, py) <= 8)
 
+    # Star: five points, a little rounded, for a won level.
+    points = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        r = 44 if k % 2 == 0 else 19
+        points.append((48 + r * math.cos(a), 51 + r * math.sin(a)))
+    star = polygon(points)
+    write_icon("UiStar", 96, lambda px, py: star(px, py) <= 2)
+
+    # Home: a roof over a house with a door.
+    roof = polygon([(48, 12), (88, 46), (78, 46), (78, 84), (18, 84), (18, 46), (8, 46)])
+    door = polygon([(40, 58), (56, 58), (56, 84), (40, 84)])
+    write_icon("UiHome", 96, lambda px, py: roof(px, py) <= 1.5 and door(px, py) > 0)
+
+    # Again: an open ring whose end is an arrow head.
+    def again(px, py):
+        cx, cy = px - 48, py - 50
+        r = math.hypot(cx, cy)
+        a = math.atan2(cy, cx)
+        ring = abs(r - 28) < 7 and not (-1.62 < a < -0.45)
+        head = polygon([(45, 3), (45, 41), (73, 21)])(px, py) <= 1.5
+        return ring or head
+    write_icon("UiAgain", 96, again)
+
     # A soft round glow behind the coin effect.
     def glow(x, y):
         r = math.hypot(x + 0.5 - 64, y + 0.5 - 64) / 64

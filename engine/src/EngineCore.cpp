@@ -25,6 +25,7 @@ EngineCore::EngineCore(const EngineConfig& config)
       _ui(std::make_unique<UiWorld>()) {
     Time::_time = Time::_fixedTime = 0;
     Time::_delta = 0;
+    Time::_realtime = 0;
     Time::_frameCount = 0;
     Time::_inFixed = false;
     Time::timeScale = 1.f;
@@ -319,7 +320,8 @@ void EngineCore::FixedStep() {
 }
 
 void EngineCore::Tick(float realDelta) {
-    MainThreadDispatcher::RunPending();
+    Time::_realtime += std::max(0.f, realDelta);
+    MainThreadDispatcher::RunDue(Time::_realtime);
     PlayerPrefs::Refresh();
 
     if (!_pendingScene.empty()) {

@@ -1,6 +1,8 @@
 #include "Scripts/GameComponents.h"
 
+#include "Ads/Ad.h"
 #include "Ads/PrivacyPolicy.h"
+#include "Analytics/UMeng.h"
 #include "Effects/BrightnessSaturationAndContrast.h"
 #include "Effects/PostEffectBase.h"
 #include "Effects/sound.h"
@@ -23,6 +25,7 @@
 #include "Scripts/Game/Guard/GuardZombieCreate.h"
 #include "Scripts/Game/Guard/GuardZombieInit.h"
 #include "Scripts/Game/UI/GameUI.h"
+#include "Scripts/Game/UI/GameoverUI.h"
 #include "Scripts/Game/UI/SetupUI.h"
 
 #include "engine/Animator.h"
@@ -134,6 +137,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("EndState", &GameUI::EndState)
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
+    r.Add<GameoverUI>("GameoverUI")
+        .Field("Reward", &GameoverUI::Reward)
+        .Field("Restart", &GameoverUI::Restart)
+        .Field("Main", &GameoverUI::Main)
+        .Field("Coin", &GameoverUI::Coin);
     r.Add<PointerDownTime>("PointerDownTime")
         .Field("DelayTime", &PointerDownTime::DelayTime)
         .Field("CallbackTime", &PointerDownTime::CallbackTime, FieldFlags::AllowNaN);
@@ -193,6 +201,10 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("Text", &MissionPeopleAI::Text)
         .Field("Hp", &MissionPeopleAI::Hp)
         .Field("Index", &MissionPeopleAI::Index);
+
+    // Adverts and analytics.
+    r.Add<Ad>("Ad").Field("PauseCount", &Ad::PauseCount).Field("AdsTime", &Ad::AdsTime);
+    r.Add<UMeng>("UMeng");
 }
 
 void RegisterAllComponents() {

@@ -1,5 +1,7 @@
-// The real home scene drawn offscreen at the phone's 540 x 960: the privacy
-// notice's long text stays inside its place on the card in both languages.
+// The real scenes drawn offscreen at the phone's 540 x 960: the privacy
+// notice's long text stays inside its place on the card, and every label of
+// the result screens inside its button and clear of its icon, in both
+// languages.
 
 #include "backends/sdl/SdlBackend.h"
 
@@ -89,6 +91,65 @@ TEST(ScreensPixelTest, TheNoticeTextFitsItsPlaceOnTheCardAtPhoneSize) {
         EXPECT_GT(inside, 2000) << name << ": the notice is drawn";
         EXPECT_EQ(outside, 0) << name << ": no glyph leaves its place";
         EXPECT_LT(lowest, place.y + place.height * 0.75f) << name << ": it takes several lines";
+    }
+}
+
+// The pixels of the last frame drawn in pure magenta, which nothing in the
+// scenes is: (x, y) from the bottom left, as screen rectangles are.
+std::vector<Vector2> MagentaPixels(SdlBackend& window) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::vector<Vector2> out;
+    if (!window.ReadPixels(rgba, w, h)) return out;
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(row) * w + x) * 4];
+            if (p[0] > 200 && p[1] < 60 && p[2] > 200)
+                out.push_back({static_cast<float>(x) + 0.5f, static_cast<float>(h - 1 - row) + 0.5f});
+        }
+    return out;
+}
+
+bool Inside(const Rect& r, Vector2 p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+TEST(ScreensPixelTest, TheResultScreensLabelsStayOnTheirButtonsClearOfTheirIcons) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RegisterAllComponents();
+    for (const SystemLanguage language : {SystemLanguage::Chinese, SystemLanguage::English}) {
+        test::ScopedStore store;
+        Application::SetSystemLanguage(language);
+        Engine engine(EngineConfig{test::AssetsDir(), 9});
+        SdlOptions o;
+        o.visible = false, o.sound = false;
+        std::string error;
+        std::unique_ptr<SdlBackend> window = SdlBackend::Create(engine, o, error);
+        ASSERT_TRUE(window) << error;
+        ASSERT_TRUE(engine.LoadSceneNow("GameMission", error)) << error;
+        window->Step(3);
+        for (const char* panel : {"GameUI/GameWin", "GameUI/GameFail"}) {
+            GameObject* shown = Find(engine, panel);
+            ASSERT_NE(shown, nullptr);
+            shown->SetActive(true);
+            for (const char* button : {"Restart", "Main"}) {
+                const std::string at = std::string(panel) + "/" + button;
+                SCOPED_TRACE(at + (language == SystemLanguage::Chinese ? " in Chinese" : " in English"));
+                Text* label = Find(engine, at + "/Text")->GetComponent<Text>();
+                const Color was = label->color;
+                label->color = {1, 0, 1, 1};
+                window->Step(1);
+                const Rect plate = Find(engine, at)->GetComponent<RectTransform>()->screenRect();
+                const Rect icon = Find(engine, at + "/Icon")->GetComponent<RectTransform>()->screenRect();
+                int on = 0, off = 0;
+                for (const Vector2 p : MagentaPixels(*window))
+                    (Inside(plate, p) && !Inside(icon, p) ? on : off) += 1;
+                EXPECT_GT(on, 200) << "the label is drawn";
+                EXPECT_EQ(off, 0) << "no glyph leaves the button or meets the icon";
+                label->color = was;
+            }
+            shown->SetActive(false);
+        }
     }
 }
 

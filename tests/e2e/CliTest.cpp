@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zg::test;
 
@@ -127,6 +129,8 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"play", "unknown command \"play\""},
         {"--squad 0", "--squad needs a number of soldiers from 1 to 1000000, not \"0\""},
         {"--headless --squad 5", "--squad needs a level run with a squad (--scene GameMission)"},
+        {"--autoplay 0", "--autoplay needs a number of levels from 1 to 100000, not \"0\""},
+        {"--autoplay 3 --scene GameMission", "--autoplay starts at home"},
     };
     for (const Case& c : cases) {
         Result r = Zguard(std::string(c.args) + Dir());
@@ -147,6 +151,29 @@ TEST_F(CliTest, ASquadAskedForJoinsTheLevelRunAsAGateWouldMakeIt) {
     while (std::getline(log, line))
         made += line.find("CreateSoldier  0   Range:0-1") != std::string::npos;
     EXPECT_EQ(made, 39) << "the level's own soldier and 39 more";
+}
+
+TEST_F(CliTest, AutoplayPlaysItsLevelsFromTheStoredProgressALineEachAndTheSameSeedGivesTheSameRun) {
+    ASSERT_EQ(Zguard("prefs set Level 4" + Dir()).code, 0);
+    const Result first = Zguard("--autoplay 2 --seed 9" + Dir());
+    EXPECT_EQ(first.code, 0) << first.output;
+    const std::regex line(
+        "level ([0-9]+): designs [0-4](-[0-4]){4}, largest squad [0-9]+, soldiers at the end "
+        "[0-9]+, zombies [0-9]+/[0-9]+, (won|lost), coins [0-9]+\\+[1-9][0-9]*, [0-9]+\\.[0-9] s");
+    std::vector<int> levels;
+    std::istringstream lines(first.output);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) levels.push_back(std::stoi(m[1]));
+    }
+    ASSERT_EQ(levels.size(), 2u) << first.output;
+    EXPECT_EQ(levels[0], 4);
+    EXPECT_EQ(Zguard("prefs get ItemLock0" + Dir()).output, "1\n") << "a store without soldiers gets its first";
+    EXPECT_EQ(Zguard("prefs get PrivacyPolicy" + Dir()).output, "1\n");
+
+    TempDir other;
+    ASSERT_EQ(Zguard("prefs set Level 4 --data-dir '" + other.Path() + "'").code, 0);
+    EXPECT_EQ(Zguard("--autoplay 2 --seed 9 --data-dir '" + other.Path() + "'").output, first.output);
 }
 
 TEST_F(CliTest, UnreadableSceneExitsTwoNamingFileObjectAndField) {
@@ -434,6 +461,37 @@ TEST_F(CliTest, TheLogHoldsTheLastRun) {
     std::ifstream log(Path("zguard.log"));
     std::string text(std::istreambuf_iterator<char>(log), {});
     EXPECT_EQ(text.find("an older run"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CliTest, AdsSetHowTheSimulatedNetworksAnswerAndEachRunStartsAnalyticsOnce) {
+    for (const char* bad : {"--ads bogus", "--ads fill=2", "--ads ''", "--ads"}) {
+        Result r = Zguard(std::string("--headless ") + bad + Dir());
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_EQ(r.output.rfind("zguard: --ads", 0), 0u) << bad << ": " << r.output;
+    }
+    EXPECT_NE(Zguard("--help").output.find("--ads SETTINGS"), std::string::npos);
+
+    Result filled = Zguard("--headless --seconds 2" + Dir());
+    EXPECT_EQ(filled.code, 0) << filled.output;
+    EXPECT_NE(filled.output.find("HandleRewardedAdLoaded event received"), std::string::npos)
+        << filled.output;
+    Result empty = Zguard("--headless --seconds 2 --ads none,placement=off" + Dir());
+    EXPECT_EQ(empty.code, 0) << empty.output;
+    EXPECT_EQ(empty.output.find("HandleRewardedAdLoaded"), std::string::npos) << empty.output;
+    EXPECT_NE(empty.output.find("Load error string: Code: 3, Message: No ad to show."), std::string::npos);
+    EXPECT_NE(empty.output.find("Advertisement.isNotSupported"), std::string::npos);
+
+    std::ifstream in(Path("analytics.jsonl"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines.size(), 2u) << "one start per run";
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find(R"("channel":"Google")"), std::string::npos) << line;
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 #include "engine/Log.h"
 #include "engine/MainThreadDispatcher.h"
 #include "engine/Random.h"
+#include "engine/Time.h"
 #include "engine/internal/EngineCore.h"
 
+#include <chrono>
+#include <limits>
+#include <optional>
 #include <thread>
 
 using namespace zg;
@@ -98,6 +102,76 @@ TEST_F(DispatcherTest, WhatIsStillQueuedWhenTheEngineGoesIsDropped) {
     StartEngine();
     backend->Step();
     EXPECT_FALSE(ran);
+}
+
+// Two producer threads that are slow to answer every frame, as on a loaded
+// machine, post calls stamped with their due times.
+TEST_F(DispatcherTest, StampedCallsRunAtTheFirstFrameAtOrPastTheirTimeInTimeThenProducerOrder) {
+    StartEngine();
+    struct Ran {
+        std::string who;
+        double due;
+        double real;
+    };
+    std::vector<Ran> ran;
+    const std::vector<double> dues[2] = {{0.05, 0.1, 0.1, 0.5}, {0.01, 0.1, 0.26}};
+    const std::string names[2] = {"A", "B"};
+    std::unique_ptr<MainThreadDispatcher::Producer> producers[2];
+    for (int i = 0; i < 2; ++i) {
+        producers[i] = std::make_unique<MainThreadDispatcher::Producer>(names[i]);
+        producers[i]->Wake();
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            MainThreadDispatcher::Producer& p = *producers[i];
+            size_t next = 0;
+            while (std::optional<double> now = p.WaitForFrame()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                for (; next < dues[i].size() && dues[i][next] <= *now; ++next) {
+                    MainThreadDispatcher::Producer::Stamp stamp(p, dues[i][next]);
+                    MainThreadDispatcher::Post([&ran, who = names[i], due = dues[i][next]] {
+                        ran.push_back({who, due, Time::realtimeSinceStartup()});
+                    });
+                }
+                p.Produced(next < dues[i].size() ? dues[i][next] : std::numeric_limits<double>::infinity());
+            }
+        });
+    backend->Step(40);
+    for (int i = 0; i < 2; ++i) {
+        producers[i]->Stop();
+        threads[static_cast<size_t>(i)].join();
+    }
+
+    std::vector<std::string> order;
+    for (const Ran& r : ran) {
+        order.push_back(r.who + fmt::format("{}", r.due));
+        EXPECT_GE(r.real, r.due) << r.who << " " << r.due << ": never early";
+        EXPECT_LT(r.real - HeadlessBackend::FrameSeconds, r.due) << r.who << " " << r.due << ": never late";
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"B0.01", "A0.05", "A0.1", "A0.1", "B0.1", "B0.26", "A0.5"}));
+}
+
+// A program that never ends its engine (a fuzzer, a tool) leaves its network
+// threads waiting on the dispatcher when it exits.
+TEST(DispatcherExitTest, AProducerStillWaitingWhenTheProcessExitsDoesNotHoldItUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MainThreadDispatcher::Producer* p = new MainThreadDispatcher::Producer("left running");
+            std::thread([p] {
+                while (p->WaitForFrame())
+                    p->Produced(std::numeric_limits<double>::infinity());
+            }).detach();
+            for (int frame = 1; frame <= 3; ++frame) {
+                p->Wake();
+                MainThreadDispatcher::RunDue(frame);
+            }
+            // Time for the thread to be back waiting.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ApplicationTest, DeviceLanguageUsesThePlatformNumbers) {

@@ -1,62 +1,9 @@
 #pragma once
-// RoadPilot plays a level run the way a player's finger does: through the
-// headless backend's pointer, never by moving the squad itself. It presses once
-// the run is live and then, every frame, looks at what lies next ahead of the
-// squad: at a row of gates it steers into the gate that leaves the bigger squad
-// (or the smaller one, for a player who picks badly); at obstacles it steers to
-// where the squad's width meets the fewest of them (or the most, for a player
-// who runs into them). Its own cost is a walk over the gates and obstacles it
-// noted when the road was built.
+// The tests and benchmarks play a level with the game's own pilot, the one
+// that the autoplay steers with.
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
-
-#include <cstdint>
-#include <vector>
-
-namespace zg {
-class BoxCollider;
-class Door;
-class Engine;
-class HeadlessBackend;
-} // namespace zg
+#include "autoplay/RoadPilot.h"
 
 namespace zg::test {
-
-class RoadPilot {
-public:
-    enum class Gates { Better, Worse };
-    enum class Obstacles { Avoid, Seek };
-
-    RoadPilot(Engine& engine, HeadlessBackend& backend, Gates gates = Gates::Better,
-              Obstacles obstacles = Obstacles::Avoid);
-    // Steers for this frame and runs it.
-    void Step();
-    // Frames until the HUD has an end state or the game clock passes limit; the end state or -1.
-    int32_t PlayToEnd(double limitSeconds = 240.0);
-
-    int32_t largestSquad() const { return _largest; }
-    // The squad's size now, 0 without a run.
-    static int32_t SquadSize();
-    // The squad after a gate: the same arithmetic as the game's.
-    static int64_t AfterGate(const Door& door, int64_t n);
-
-private:
-    void NoteRoad();
-    // The x the squad node should take now.
-    float ChooseX(float nodeX, float frontZ, int32_t n) const;
-    // The pixel of the screen whose ray meets the ground at world x (a quarter up the screen).
-    Vector2 PixelForX(float x) const;
-
-    Engine& _engine;
-    HeadlessBackend& _backend;
-    Gates _gates;
-    Obstacles _obstacles;
-    bool _noted = false;
-    bool _pressed = false;
-    int32_t _largest = 0;
-    std::vector<Ref<Door>> _doors;
-    std::vector<Ref<BoxCollider>> _blocks;
-};
-
+using RoadPilot = zg::RoadPilot;
 } // namespace zg::test

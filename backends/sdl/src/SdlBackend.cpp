@@ -291,25 +291,29 @@ void SdlBackend::Tick(float realDelta, bool draw) {
 
 void SdlBackend::Run(double maxSeconds) {
     const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
-    const auto frame =
+    while (Frame())
+        if (maxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= maxSeconds)
+            break;
+}
+
+bool SdlBackend::Frame() {
+    if (_quit) return false;
+    PollEvents();
+    if (_quit) return false;
+    // Time between calls counts: a frame's length is the real time since the last one ended.
+    if (_framing) _delta = std::chrono::duration<float>(Clock::now() - _lastTick).count();
+    const Clock::time_point begun = Clock::now();
+    _lastDelta = _delta;
+    Tick(_delta, true);
+    if (_options.visible) SDL_GL_SwapWindow(_window);
+    const Clock::duration frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
-    float delta = FrameSeconds;
-    while (!_quit) {
-        PollEvents();
-        if (_quit) break;
-        Tick(delta, true);
-        if (_options.visible) SDL_GL_SwapWindow(_window);
-        Clock::time_point now = Clock::now();
-        // Without vertical sync nothing paces the loop: keep it near 60 frames a second.
-        if (now - last < frame) {
-            SDL_Delay(static_cast<Uint32>(Millis(frame - (now - last))));
-            now = Clock::now();
-        }
-        delta = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (maxSeconds > 0 && std::chrono::duration<double>(now - start).count() >= maxSeconds) break;
-    }
+    // Without vertical sync nothing paces the loop: keep it near 60 frames a second.
+    const Clock::duration spent = Clock::now() - begun;
+    if (spent < frame) SDL_Delay(static_cast<Uint32>(Millis(frame - spent)));
+    _lastTick = begun;
+    _framing = true;
+    return true;
 }
 
 void SdlBackend::Step(int frames, bool drawAll) {

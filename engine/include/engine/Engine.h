@@ -1,7 +1,8 @@
 #pragma once
 // Engine runs the game: one Tick per frame, in this order:
-//  1. what other threads posted to the MainThreadDispatcher; the store looks
-//     for writes another process committed;
+//  1. real time moves on by the frame's real delta; what other threads posted
+//     to the MainThreadDispatcher and is due by then (it waits for its
+//     producers); the store looks for writes another process committed;
 //  2. a scene load requested during the previous frame (objects kept with
 //     DontDestroyOnLoad stay);
 //  3. input: the events that backends, tests and tools queued since the last

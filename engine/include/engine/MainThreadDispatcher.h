@@ -1,16 +1,43 @@
 #pragma once
 // MainThreadDispatcher is the one door from other threads into the game: Post
-// may be called from any thread; the engine runs what was posted, in posting
-// order, at the start of the next frame on the main thread (frame step 1).
-// A call posted for an owner runs only if the owner still exists then, so a
-// callback never reaches a behaviour that was destroyed while it waited; make
-// the Ref on the main thread and hand it to the thread that posts. What is
-// still queued when the engine goes away is dropped.
+// may be called from any thread; the engine runs what was posted on the main
+// thread, at the start of a frame (frame step 1). A call posted for an owner
+// runs only if the owner still exists then, so a callback never reaches a
+// behaviour that was destroyed while it waited; make the Ref on the main thread
+// and hand it to the thread that posts. What is still queued when the engine
+// goes away is dropped.
+//
+// Plain posts run at the start of the next frame, in posting order.
+//
+// Producers keep runs repeatable with real threads. A thread that raises events
+// on a clock of its own (a simulated outside service) registers a Producer. Its
+// clock is the engine's real time, Time::realtimeSinceStartup(), the sum of the
+// real frame deltas the engine was given, so a headless run has simulated real
+// time. The rules:
+//  - a Post made on the producer's thread inside a Producer::Stamp(due) is
+//    stamped: it runs at the first frame whose real time is at or past due,
+//    never earlier, and never later because a thread was slow;
+//  - step 1 of a frame at real time R waits (on a condition variable) until
+//    every registered producer has looked at the work it was given before the
+//    frame (Wake) and has said that it produced everything due at or before R
+//    (Produced); a producer that has nothing due until later is not woken at
+//    all, so an idle producer costs a frame nothing;
+//  - a producer's thread runs only while a frame waits for it, so what it
+//    changes is seen by the game at the same frame on every run;
+//  - the stamped calls due at R run after the plain ones, in (due time,
+//    producer, posting order) order; producers are numbered as they register.
+// A producer that has not answered within a few seconds is reported once and
+// not waited for in that frame: the game goes on, only repeatability is lost.
+// A producer belongs to one engine: register it after the engine starts and
+// end it before the engine goes. The dispatcher itself outlives every thread,
+// so a producer still waiting when the process exits does not hold it up.
 
 #include "engine/Ref.h"
 
+#include <cstdint>
 #include <functional>
-#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zg {
@@ -21,18 +48,70 @@ class MainThreadDispatcher {
 public:
     static void Post(std::function<void()> fn);
     static void Post(Ref<Component> owner, std::function<void()> fn);
-    // Runs everything posted so far; what those calls post waits for the next frame.
-    static int RunPending();
+    // Frame step 1 at real time now: waits for the producers, then runs the plain
+    // calls posted so far and the stamped ones due at now. What those calls post
+    // waits for the next frame.
+    static int RunDue(double now);
     static void Clear();
+
+    class Producer {
+    public:
+        // name says who fell behind when a frame has to give up waiting.
+        explicit Producer(std::string name);
+        ~Producer();
+        Producer(const Producer&) = delete;
+        Producer& operator=(const Producer&) = delete;
+
+        // Any thread, after handing the producer new work: the next frame waits
+        // until the producer has taken it.
+        void Wake();
+        // The producer's thread: blocks until a frame needs it (it was woken, or
+        // the frame's real time reached what Produced said) and returns that
+        // frame's real time; nullopt once Stop was called.
+        std::optional<double> WaitForFrame();
+        // The producer's thread: everything due before next has been posted.
+        void Produced(double next);
+        // Any thread: WaitForFrame returns nullopt from now on.
+        void Stop();
+
+        // The producer's thread: plain Posts made while a Stamp lives are due at due.
+        class Stamp {
+        public:
+            Stamp(const Producer& producer, double due);
+            ~Stamp();
+            Stamp(const Stamp&) = delete;
+            Stamp& operator=(const Stamp&) = delete;
+        };
+
+    private:
+        friend class MainThreadDispatcher;
+        uint32_t _id;
+        std::string _name;
+        // Guarded by the dispatcher's mutex.
+        bool _woken = false;
+        bool _busy = false;
+        bool _stopped = false;
+        bool _reported = false;
+        double _next;
+        uint64_t _seenFrame = 0;
+    };
 
 private:
     struct Call {
         std::function<void()> fn;
         Ref<Component> owner;
         bool owned = false;
+        bool stamped = false;
+        double due = 0;
+        uint32_t producer = 0;
+        uint64_t order = 0;
     };
-    static inline std::mutex _mutex;
-    static inline std::vector<Call> _queue;
+    static void Push(Call call);
+    // Whether the frame at now may go on without waiting for p any longer.
+    static bool CaughtUp(const Producer& p, double now);
+    // Never destroyed: a thread may still wait on it while the process exits.
+    struct State;
+    static State& Shared();
 };
 
 } // namespace zg

@@ -3,6 +3,9 @@
 // is clamped to maximumDeltaTime first; with timeScale 0 the game clock, fixed
 // steps and every game-time timer stand still while Update still runs with a
 // delta of 0. Inside a fixed step, time() and deltaTime() are the fixed step's.
+// Real time is the sum of the real frame deltas the engine was given, unclamped
+// and unscaled: a headless or driven run has simulated real time, so what reads
+// it (the wall clock of outside services, their threads) repeats run for run.
 
 #include <cstdint>
 
@@ -23,12 +26,14 @@ public:
     static float deltaTime() { return _inFixed ? fixedDeltaTime : _delta; }
     static float fixedTime() { return static_cast<float>(_fixedTime); }
     static int64_t frameCount() { return _frameCount; }
+    static double realtimeSinceStartup() { return _realtime; }
 
 private:
     friend class detail::EngineCore;
     static inline double _time = 0;
     static inline double _fixedTime = 0;
     static inline float _delta = 0;
+    static inline double _realtime = 0;
     static inline int64_t _frameCount = 0;
     static inline bool _inFixed = false;
 };

@@ -12,6 +12,7 @@
 
 #include "engine/Math.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,13 @@ public:
     // Interactive: real time until the window closes, Escape, or maxSeconds of
     // wall time when it is above 0.
     void Run(double maxSeconds = 0);
+    // One frame of Run, for a program that runs the loop itself: the window's
+    // events, a tick of the real time since the last frame (1/60 s for the
+    // first), the picture, and a pause that keeps to 60 frames a second. False,
+    // with no tick, once the window is to close.
+    bool Frame();
+    // The real seconds the last frame of Frame was given.
+    float lastDelta() const { return _lastDelta; }
     // Simulated frames of 1/60 s, as the headless backend counts them; only the
     // last one is drawn when drawAll is false.
     void Step(int frames, bool drawAll = false);
@@ -94,6 +102,9 @@ private:
     int64_t _frames = 0;
     bool _quit = false;
     bool _drawThisFrame = true;
+    bool _framing = false; // Frame has ticked: the next delta is the time since _lastTick
+    std::chrono::steady_clock::time_point _lastTick;
+    float _delta = FrameSeconds, _lastDelta = FrameSeconds;
     bool _attached = false;
     static constexpr int64_t NoFinger = INT64_MIN;
     std::vector<int64_t> _fingers; // SDL finger ids by pointer - 1

@@ -1,4 +1,4 @@
-#include "support/RoadPilot.h"
+#include "autoplay/RoadPilot.h"
 
 #include "Scripts/Game/Mission/Door.h"
 #include "Scripts/Game/Mission/MissionPlayerControl.h"
@@ -11,14 +11,13 @@
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
-#include "engine/Time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
-namespace zg::test {
+namespace zg {
 namespace {
 
 constexpr float RoadHalfWidth = 4.f;
@@ -149,31 +148,40 @@ Vector2 RoadPilot::PixelForX(float x) const {
 
 void RoadPilot::Step() {
     MissionPlayerControl* control = MissionPlayerControl::Inst.Get();
-    if (control && control->GameStart) {
+    Transform* squad = control ? control->GetSoldierParent() : nullptr;
+    const int32_t n = SquadSize();
+    _largest = std::max(_largest, n);
+    // The road is built by the time the squad stands on it.
+    if (squad && n > 0) {
         if (!_noted) NoteRoad();
-        Transform* squad = control->GetSoldierParent();
-        const int32_t n = SquadSize();
-        _largest = std::max(_largest, n);
-        if (squad && n > 0) {
-            const Vector3 node = squad->position();
-            const Vector2 pixel = PixelForX(ChooseX(node.x, node.z, n));
-            if (!_pressed) {
-                _backend.PointerDown(pixel);
-                _pressed = true;
-            } else {
-                _backend.PointerMove(pixel);
-            }
+        const Vector3 node = squad->position();
+        const Vector2 pixel = PixelForX(ChooseX(node.x, node.z, n));
+        if (!_pressed) {
+            _backend.PointerDown(pixel);
+            _pressed = true;
+        } else {
+            _backend.PointerMove(pixel);
         }
     }
     _backend.Step();
 }
 
 int32_t RoadPilot::PlayToEnd(double limitSeconds) {
-    while (Time::timeAsDouble() < limitSeconds) {
+    // Counted in frames: game time stands still while something pauses the game.
+    const int64_t frames = static_cast<int64_t>(limitSeconds / HeadlessBackend::FrameSeconds);
+    int32_t endState = -1;
+    for (int64_t frame = 0; frame < frames && endState == -1; ++frame) {
         Step();
-        if (GameUI* ui = GameUI::Inst.Get(); ui && ui->EndState != -1) return ui->EndState;
+        if (GameUI* ui = GameUI::Inst.Get()) endState = ui->EndState;
     }
-    return -1;
+    Release();
+    return endState;
 }
 
-} // namespace zg::test
+void RoadPilot::Release() {
+    if (!_pressed) return;
+    _backend.PointerUp();
+    _pressed = false;
+}
+
+} // namespace zg

@@ -1,0 +1,215 @@
+#include "DriverSession.h"
+
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/SdlBackend.h"
+#include "driver/GameLoop.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/internal/EngineCore.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <thread>
+
+namespace zg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Headless frames of 1/60 s, each told to the recorder.
+class HeadlessLoop final : public driver::GameLoop {
+public:
+    HeadlessLoop(Engine& engine, driver::Recorder* recorder)
+        : _engine(engine), _backend(engine), _recorder(recorder) {}
+    bool Frame() override {
+        _backend.Step();
+        if (_recorder) _recorder->AfterFrame(_engine, HeadlessBackend::FrameSeconds);
+        return true;
+    }
+    bool Screenshot(const std::string&, int&, int&, std::string& error) override {
+        error = "a headless run draws nothing; run without --headless (with no display it draws offscreen)";
+        return false;
+    }
+
+private:
+    Engine& _engine;
+    HeadlessBackend _backend;
+    driver::Recorder* _recorder;
+};
+
+// Real frames of the window, each told to the recorder.
+class WindowLoop final : public driver::GameLoop {
+public:
+    WindowLoop(Engine& engine, SdlBackend& window, driver::Recorder* recorder)
+        : _engine(engine), _window(window), _recorder(recorder) {}
+    bool Frame() override {
+        if (!_window.Frame()) return false;
+        if (_recorder) _recorder->AfterFrame(_engine, _window.lastDelta());
+        return true;
+    }
+    bool Screenshot(const std::string& file, int& width, int& height, std::string& error) override {
+        if (_window.frames() == 0 && !Frame()) {
+            error = "the window is closing";
+            return false;
+        }
+        if (!_window.SaveScreenshot(file, error)) return false;
+        width = static_cast<int>(Input::screenSize().x);
+        height = static_cast<int>(Input::screenSize().y);
+        return true;
+    }
+
+private:
+    Engine& _engine;
+    SdlBackend& _window;
+    driver::Recorder* _recorder;
+};
+
+} // namespace
+
+std::unique_ptr<DriverSession> DriverSession::For(const CliOptions& options, std::ostream& out,
+                                                  std::ostream& err) {
+    if (options.script.empty() && options.driverPort < 0 && options.record.empty() && options.replay.empty())
+        return nullptr;
+    return std::unique_ptr<DriverSession>(new DriverSession(options, out, err));
+}
+
+DriverSession::DriverSession(const CliOptions& options, std::ostream& out, std::ostream& err)
+    : _options(options), _out(out), _err(err) {}
+
+DriverSession::~DriverSession() {
+    _server.reset();
+    if (!_tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_tempDir, ec);
+    }
+}
+
+void DriverSession::SetAds(std::string setting, driver::DriverOptions options) {
+    _ads = std::move(setting);
+    _driverOptions = std::move(options);
+}
+
+bool DriverSession::Prepare(std::string& error) {
+    if (!_options.script.empty()) {
+        std::ifstream in(_options.script);
+        if (!in) {
+            error = "cannot read the script " + _options.script;
+            return false;
+        }
+        if (!driver::ScriptRunner::Read(in, _options.script, _script, error)) return false;
+    }
+    if (!_options.replay.empty()) {
+        _replayer = std::make_unique<driver::Replayer>();
+        if (!_replayer->Load(_options.replay, error)) return false;
+        const driver::RecordingStart& start = _replayer->start();
+        _options.headless = true;
+        _options.seed = start.seed;
+        _options.seedGiven = true;
+        _options.scene = start.scene;
+        _options.language = std::to_string(start.language);
+        if (_options.dataDir.empty()) {
+            // The player's own saves are never touched by a replay.
+            std::string pattern = (std::filesystem::temp_directory_path() / "zguard-replay-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                error = "cannot make a folder for the replay in " +
+                        std::filesystem::temp_directory_path().string();
+                return false;
+            }
+            _tempDir = _options.dataDir = pattern;
+        }
+    }
+    if (_options.driverPort >= 0) {
+        _server = std::make_unique<driver::DriverServer>();
+        if (!_server->Start(static_cast<uint16_t>(_options.driverPort), error)) return false;
+        _out << "zguard: driver listening on 127.0.0.1:" << _server->port() << std::endl;
+    }
+    return true;
+}
+
+bool DriverSession::StoreOpened(std::string& error) {
+    return !_replayer || _replayer->RestoreStore(error);
+}
+
+bool DriverSession::BeforeScene(Engine& engine, uint32_t seed, std::string& error) {
+    if (_replayer) {
+        engine.core().input().SetScreenSize(_replayer->screen());
+        _replayer->Begin();
+    }
+    if (!_options.record.empty()) {
+        _recorder = std::make_unique<driver::Recorder>();
+        driver::RecordingStart start;
+        start.seed = seed;
+        start.ads = _ads;
+        start.scene = _options.scene;
+        start.language = static_cast<int>(Application::systemLanguage());
+        if (!_recorder->Open(_options.record, start, error)) return false;
+    }
+    return true;
+}
+
+int DriverSession::Run(Engine& engine, SdlBackend* window, uint32_t) {
+    std::unique_ptr<driver::GameLoop> loop;
+    if (window)
+        loop = std::make_unique<WindowLoop>(engine, *window, _recorder.get());
+    else
+        loop = std::make_unique<HeadlessLoop>(engine, _recorder.get());
+    driver::Driver driver(engine, *loop, _driverOptions);
+    driver.SetRecorder(_recorder.get());
+
+    int rc = 0;
+    if (_replayer) {
+        std::string report;
+        const bool same = _replayer->Play(engine, driver, report);
+        (same ? _out : _err) << "zguard: replay: " << report << "\n";
+        rc = same ? 0 : 1;
+    } else if (!_options.script.empty()) {
+        rc = driver::ScriptRunner::Run(driver, _script, _options.script, _out, _err);
+    } else if (_server) {
+        rc = Serve(driver, *loop, window != nullptr);
+    } else {
+        rc = Record(*loop, window != nullptr);
+    }
+    if (_recorder) {
+        std::string error;
+        if (!_recorder->Close(engine, error)) {
+            _err << "zguard: " << error << "\n";
+            rc = rc == 0 ? 1 : rc;
+        }
+    }
+    return rc;
+}
+
+int DriverSession::Serve(driver::Driver& driver, driver::GameLoop& loop, bool windowed) {
+    if (!windowed) {
+        // Headless, nothing moves between requests.
+        while (!driver.quitRequested())
+            if (_server->Wait(std::chrono::milliseconds(200))) _server->Serve(driver);
+    } else {
+        while (!driver.quitRequested() && loop.Frame())
+            _server->Serve(driver);
+    }
+    _server->Stop();
+    return 0;
+}
+
+int DriverSession::Record(driver::GameLoop& loop, bool windowed) {
+    if (!windowed) {
+        const int64_t frames = std::llround(_options.seconds / HeadlessBackend::FrameSeconds);
+        for (int64_t i = 0; i < frames; ++i)
+            loop.Frame();
+        return 0;
+    }
+    const Clock::time_point start = Clock::now();
+    while (loop.Frame())
+        if (_options.secondsGiven &&
+            std::chrono::duration<double>(Clock::now() - start).count() >= _options.seconds)
+            break;
+    return 0;
+}
+
+} // namespace zg

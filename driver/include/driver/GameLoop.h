@@ -1,0 +1,25 @@
+#pragma once
+// GameLoop is how the driver moves the game on, one frame at a time, without
+// knowing which backend runs it. Headless, a frame is 1/60 s of simulated real
+// time and nothing else moves the game, so what a script does is repeatable; in
+// a window, a frame is a real one (the window's events, the picture, the pace of
+// 60 a second). The program that owns the loop provides it; the driver calls it
+// on the main thread only.
+
+#include <string>
+
+namespace zg::driver {
+
+class GameLoop {
+public:
+    virtual ~GameLoop() = default;
+
+    // One frame. False, with no frame run, once the game is closing (its window
+    // was closed); it stays false from then on.
+    virtual bool Frame() = 0;
+    // Writes the last picture drawn as a PNG file. False with the reason when
+    // nothing is drawn or the file cannot be written.
+    virtual bool Screenshot(const std::string& file, int& width, int& height, std::string& error) = 0;
+};
+
+} // namespace zg::driver

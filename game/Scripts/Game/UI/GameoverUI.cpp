@@ -1,0 +1,106 @@
+#include "Scripts/Game/UI/GameoverUI.h"
+
+#include "Ads/Ad.h"
+#include "Scripts/Common/SceneLookup.h"
+#include "Scripts/Game/Battle/GameValue.h"
+#include "Scripts/Game/Mission/MissionPlayerControl.h"
+#include "Scripts/Game/UI/GameUI.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+
+#include <cmath>
+
+namespace zg {
+
+void GameoverUI::Start() {
+    Wire(Reward, "Reward", &GameoverUI::OnReward);
+    Wire(Restart, "Restart", &GameoverUI::OnRestart);
+    Wire(Main, "Main", &GameoverUI::OnMain);
+    if (Text* coin = Coin.Get())
+        coin->text = GameUI::FormatNumber(static_cast<int64_t>(std::trunc(BaseReward())));
+    else
+        Debug::LogError("{0}: GameoverUI.Coin is not set", SceneLookup::PathOf(transform()));
+}
+
+void GameoverUI::OnReward() {
+    Ad* ad = Ad::Inst.Get();
+    if (!ad) return;
+    const Ref<GameoverUI> self(this);
+    const bool shown = ad->ShowReward([self](bool isReward) {
+        // First, whatever became of the screen: a pause must never outlive its advert.
+        Time::timeScale = 1.f;
+        GameoverUI* screen = self.Get();
+        if (!screen) return;
+        if (isReward) {
+            screen->RewardCoin(GameValue::AdsTimes);
+            screen->LoadScene();
+        } else {
+            screen->OnRestart();
+        }
+    });
+    if (!shown) return;
+    Time::timeScale = 0.f;
+    DisableButtons();
+}
+
+void GameoverUI::OnRestart() {
+    RewardCoin(1);
+    LoadScene();
+    Ad* ad = Ad::Inst.Get();
+    Debug::Log("OnRestart   {0}", ad && ad->IsInterstitial());
+    const bool shown = ad && ad->ShowAd(false, nullptr);
+    Debug::Log("OnRestart   {0}   {1}", ad && ad->IsInterstitial(), shown);
+}
+
+void GameoverUI::OnMain() {
+    DisableButtons();
+    Time::timeScale = 1.f;
+    SceneManager::LoadScene("GameGuard");
+    if (Ad* ad = Ad::Inst.Get()) ad->ShowAd(false, nullptr);
+}
+
+void GameoverUI::RewardCoin(int32_t time) {
+    GameUI* ui = GameUI::Inst.Get();
+    if (!ui) {
+        Debug::LogError("{0}: no HUD to pay the reward", SceneLookup::PathOf(transform()));
+        return;
+    }
+    ui->ShowReward(BaseReward() * static_cast<float>(time));
+}
+
+void GameoverUI::LoadScene() {
+    DisableButtons();
+    Time::timeScale = 1.f;
+    SceneManager::LoadScene(SceneManager::GetActiveScene().name());
+    if (MissionPlayerControl* control = MissionPlayerControl::Inst.Get()) control->Restart();
+}
+
+float GameoverUI::BaseReward() {
+    const GameUI* ui = GameUI::Inst.Get();
+    return GameValue::GetGameRewardCoin(ui && ui->EndState == 1);
+}
+
+void GameoverUI::Wire(const Ref<Button>& field, const char* name, void (GameoverUI::*handler)()) {
+    Button* button = field.Get();
+    if (!button) {
+        Debug::LogError("{0}: GameoverUI.{1} is not set", SceneLookup::PathOf(transform()), name);
+        return;
+    }
+    const Ref<GameoverUI> self(this);
+    button->onClick.AddListener([self, handler] {
+        if (GameoverUI* screen = self.Get()) (screen->*handler)();
+    });
+}
+
+void GameoverUI::DisableButtons() {
+    for (const Ref<Button>* field : {&Reward, &Restart, &Main})
+        if (Button* button = field->Get()) button->interactable = false;
+}
+
+} // namespace zg

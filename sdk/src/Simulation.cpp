@@ -1,0 +1,49 @@
+#include "sdk/Simulation.h"
+
+#include "sdk/HeadlessViewer.h"
+
+namespace zg::sdk {
+namespace {
+
+AdsConfig& Config() {
+    static AdsConfig c = AdsConfig::Headless();
+    return c;
+}
+
+std::shared_ptr<AdViewer>& CurrentViewer() {
+    static std::shared_ptr<AdViewer> v = std::make_shared<HeadlessViewer>();
+    return v;
+}
+
+std::string& Dir() {
+    static std::string d;
+    return d;
+}
+
+} // namespace
+
+void Simulation::Configure(const AdsConfig& config) {
+    Config() = config;
+}
+
+const AdsConfig& Simulation::Ads() {
+    return Config();
+}
+
+void Simulation::SetViewer(std::shared_ptr<AdViewer> viewer) {
+    CurrentViewer() = viewer ? std::move(viewer) : std::make_shared<HeadlessViewer>();
+}
+
+AdViewer& Simulation::Viewer() {
+    return *CurrentViewer();
+}
+
+void Simulation::SetDataDir(const std::string& dir) {
+    Dir() = dir;
+}
+
+const std::string& Simulation::DataDir() {
+    return Dir();
+}
+
+} // namespace zg::sdk
