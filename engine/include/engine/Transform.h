@@ -112,6 +112,8 @@ private:
     friend class Scene;
     friend class detail::EngineCore;
     friend class LoaderAccess;
+    friend class Animator;
+    friend class RenderWorld;
     void Detach();
     // Each of these leaves its parent; the others keep their order. Linear in
     // the children of the parents concerned, not in how many leave.
@@ -139,6 +141,9 @@ private:
     // Every child is dirty: none was read since this one last marked them.
     mutable bool _childrenDirty = false;
     bool _leaving = false;     // only inside DetachAll
+    // An enabled Animator is on this object: the draw list's walk up from a
+    // renderer stops here without reading the object itself.
+    bool _animated = false;
     int32_t _siblingIndex = 0; // the place in the parent's children, while there is a parent
     uint32_t _poseVersion = 0;
 };
