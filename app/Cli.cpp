@@ -115,7 +115,7 @@ std::string Cli::Usage() {
            "  zguard --scene GameMission --squad N ...\n"
            "  zguard --script FILE | --driver PORT [--headless] [--record FILE] ...\n"
            "  zguard --replay FILE [--data-dir DIR]\n"
-           "  zguard --autoplay N [--seed S] [--data-dir DIR] [--ads SETTINGS] ...\n"
+           "  zguard --autoplay N [--seed S] [--data-dir DIR] [--ads SETTINGS] [--stats] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
@@ -147,6 +147,9 @@ std::string Cli::Usage() {
            "                  for kills + on the result screen, game seconds. The log goes to\n"
            "                  the data dir only. Exit 0 once the N levels are played, won or\n"
            "                  lost; 1 if the game got stuck\n"
+           "  --stats         headless and --autoplay: print \"zguard: stats: ...\" (frames, objects\n"
+           "                  in the running scene and kept across loads, resident memory now\n"
+           "                  and at its peak) after the first frame and at the end, for long runs\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
            "                  it is committed (for support and crash tests)\n"
            "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
@@ -212,6 +215,8 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
                 error = "--ads: " + why;
                 return false;
             }
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--trace-store") {
             o.traceStore = true;
         } else if (a == "--language") {
@@ -515,7 +520,9 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
             HeadlessBackend backend(engine);
             // Its lines are the output; the game's own log would drown them.
             Debug::SetConsole(false);
+            if (o.stats) PrintStats(engine, backend.frames());
             rc = Autoplay(engine, backend).Run(o.autoplay, _out, _err);
+            if (o.stats) PrintStats(engine, backend.frames());
             Debug::SetConsole(true);
             if (!engine.lastLoadError().empty()) {
                 _err << "zguard: " << engine.lastLoadError() << "\n";
@@ -526,7 +533,16 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         } else if (rc == 0) {
             HeadlessBackend backend(engine);
             auto start = std::chrono::steady_clock::now();
-            backend.RunSeconds(o.seconds);
+            if (o.stats) {
+                // The same frames as without: the first, the line, then the rest.
+                const int64_t frames = std::llround(o.seconds / HeadlessBackend::FrameSeconds);
+                backend.Step(frames > 0 ? 1 : 0);
+                PrintStats(engine, backend.frames());
+                backend.Step(static_cast<int>(std::max<int64_t>(frames - 1, 0)));
+                PrintStats(engine, backend.frames());
+            } else {
+                backend.RunSeconds(o.seconds);
+            }
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!engine.lastLoadError().empty()) {
                 _err << "zguard: " << engine.lastLoadError() << "\n";
@@ -585,6 +601,15 @@ bool Cli::GrowSquad(const CliOptions& o, Engine& engine) {
     }
     soldier->AddSoldiers(o.squad - control->GetSoldierParent()->childCount());
     return true;
+}
+
+void Cli::PrintStats(Engine& engine, int64_t frames) {
+    const std::pair<double, double> resident = ResidentMegabytes();
+    _out << fmt::format(
+                "zguard: stats: {} frames, {} objects in {}, {} kept, resident {:.1f} MB (peak {:.1f} MB)\n",
+                frames, engine.activeScene().objectCount(), engine.activeScene().name(),
+                engine.persistentScene().objectCount(), resident.first, resident.second)
+         << std::flush;
 }
 
 void Cli::PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed) {

@@ -81,7 +81,8 @@ TEST_F(CliTest, TheSameSeedGivesTheSameRun) {
     auto run = [](uint32_t seed) {
         TempDir dir;
         std::string d = " --data-dir '" + dir.Path() + "'";
-        for (int i = 0; i < 6; ++i) Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
+        for (int i = 0; i < 6; ++i)
+            Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
         Zguard("prefs set PrivacyPolicy 1" + d);
         Result r = Zguard("--headless --seconds 30 --seed " + std::to_string(seed) + d);
         // The wall time and the memory are the parts of the summary that may differ.
@@ -142,6 +143,34 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
     EXPECT_NE(help.output.find("zguard prefs set KEY VALUE"), std::string::npos);
 }
 
+TEST_F(CliTest, StatsReportTheFirstFrameAndTheEndWithoutChangingTheRun) {
+    // Each on a fresh store: the first start of a store is not the second.
+    TempDir first, second;
+    const Result plain = Zguard("--headless --seconds 1 --seed 5 --data-dir '" + first.Path() + "'");
+    const Result r = Zguard("--headless --seconds 1 --seed 5 --stats --data-dir '" + second.Path() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    const std::regex line(
+        "zguard: stats: ([0-9]+) frames, [1-9][0-9]* objects in GameGuard, [0-9]+ kept, resident "
+        "[0-9.]+ MB \\(peak [0-9.]+ MB\\)");
+    std::vector<int> frames;
+    std::istringstream lines(r.output);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) frames.push_back(std::stoi(m[1]));
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 60})) << r.output;
+    // The summary counts the same frames and objects as a run without the lines.
+    const auto summary = [](const std::string& out) {
+        std::smatch m;
+        std::regex_search(
+            out, m,
+            std::regex("zguard: GameGuard: [0-9]+ frames, [0-9.]+ s game time in .*? s, ([0-9]+) objects"));
+        return m.size() > 1 ? m[0].str().substr(0, m[0].str().find(" in ")) + m[1].str() : std::string();
+    };
+    EXPECT_EQ(summary(r.output), summary(plain.output));
+    EXPECT_FALSE(summary(plain.output).empty()) << plain.output;
+}
+
 TEST_F(CliTest, ASquadAskedForJoinsTheLevelRunAsAGateWouldMakeIt) {
     Result r = Zguard("--headless --scene GameMission --squad 40 --seconds 0.1 --seed 3" + Dir());
     EXPECT_EQ(r.code, 0) << r.output;
@@ -168,7 +197,8 @@ TEST_F(CliTest, AutoplayPlaysItsLevelsFromTheStoredProgressALineEachAndTheSameSe
     }
     ASSERT_EQ(levels.size(), 2u) << first.output;
     EXPECT_EQ(levels[0], 4);
-    EXPECT_EQ(Zguard("prefs get ItemLock0" + Dir()).output, "1\n") << "a store without soldiers gets its first";
+    EXPECT_EQ(Zguard("prefs get ItemLock0" + Dir()).output, "1\n")
+        << "a store without soldiers gets its first";
     EXPECT_EQ(Zguard("prefs get PrivacyPolicy" + Dir()).output, "1\n");
 
     TempDir other;
