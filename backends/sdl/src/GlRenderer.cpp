@@ -34,7 +34,9 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
-out vec4 vColor;
+// One colour per instance: nothing to interpolate, which a software renderer
+// would otherwise set up for every triangle.
+flat out vec4 vColor;
 void main() {
     mat3 m = mat3(iModel);
     // The inverse transpose of rotation times scale, without an inverse per vertex.
@@ -47,7 +49,7 @@ void main() {
 
 const char* MeshFragment = R"(
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
