@@ -16,6 +16,8 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
+#include "Scripts/Game/Mission/MissionPlayerControl.h"
+#include "Scripts/Game/Mission/MissionSoldierAI.h"
 #include "Scripts/Game/UI/GameUI.h"
 #include "Scripts/GameComponents.h"
 #include "sdk/AdOverlay.h"
@@ -27,8 +29,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace zg {
 namespace {
@@ -88,6 +92,19 @@ std::string Describe(const StoredValue& v) {
     return "?";
 }
 
+// The process's resident memory now and at its peak, in megabytes (0 where
+// the system does not say).
+std::pair<double, double> ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double now = 0, peak = 0;
+    while (std::getline(status, line)) {
+        double* into = line.rfind("VmRSS:", 0) == 0 ? &now : line.rfind("VmHWM:", 0) == 0 ? &peak : nullptr;
+        if (into) *into = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return {now, peak};
+}
+
 } // namespace
 
 std::string Cli::Usage() {
@@ -96,9 +113,10 @@ std::string Cli::Usage() {
            "         [--language CODE] [--assets DIR] [--window WxH] [--ads SETTINGS]\n"
            "  zguard --screenshot FILE [--scene NAME] [--seconds N] [--window WxH] ...\n"
            "  zguard --bench-frames N [--scene NAME] [--window WxH] ...\n"
+           "  zguard --scene GameMission --squad N ...\n"
            "  zguard --script FILE | --driver PORT [--headless] [--record FILE] ...\n"
            "  zguard --replay FILE [--data-dir DIR]\n"
-           "  zguard --autoplay N [--seed S] [--data-dir DIR] [--ads SETTINGS] ...\n"
+           "  zguard --autoplay N [--seed S] [--data-dir DIR] [--ads SETTINGS] [--stats] ...\n"
            "  zguard prefs list [--data-dir DIR]\n"
            "  zguard prefs get KEY [--data-dir DIR]\n"
            "  zguard prefs set KEY VALUE [--data-dir DIR]\n"
@@ -119,6 +137,8 @@ std::string Cli::Usage() {
            "  --screenshot FILE  run N seconds as --headless counts them, draw, write a PNG\n"
            "                  and exit; needs no display (SDL's offscreen driver)\n"
            "  --bench-frames N   draw N frames as fast as possible and print frame times\n"
+           "  --squad N       in the level run, start with a squad of N soldiers, as if a\n"
+           "                  gate had made them (for crowd tests and benchmarks)\n"
            "  --autoplay N    play N levels in a row headless, from the stored progress, as a\n"
            "                  player would: from home (the privacy notice answered, Play), a\n"
            "                  bot's finger steering the squad (the gate that leaves the bigger\n"
@@ -128,6 +148,9 @@ std::string Cli::Usage() {
            "                  for kills + on the result screen, game seconds. The log goes to\n"
            "                  the data dir only. Exit 0 once the N levels are played, won or\n"
            "                  lost; 1 if the game got stuck\n"
+           "  --stats         headless and --autoplay: print \"zguard: stats: ...\" (frames, objects\n"
+           "                  in the running scene and kept across loads, resident memory now\n"
+           "                  and at its peak) after the first frame and at the end, for long runs\n"
            "  --trace-store   print each write to the store as \"store KEY VALUE\" just before\n"
            "                  it is committed (for support and crash tests)\n"
            "  --ads SETTINGS  how the simulated ad networks behave, items separated by commas:\n"
@@ -194,6 +217,8 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
                 error = "--ads: " + why;
                 return false;
             }
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--trace-store") {
             o.traceStore = true;
         } else if (a == "--language") {
@@ -229,6 +254,12 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
             if (!ParseInteger(v, o.benchFrames) || o.benchFrames < 1 || o.benchFrames > 1000000) {
                 error =
                     "--bench-frames needs a number of frames from 1 to 1000000, not \"" + Printable(v) + "\"";
+                return false;
+            }
+        } else if (a == "--squad") {
+            if (!value(v)) return false;
+            if (!ParseInteger(v, o.squad) || o.squad < 1 || o.squad > 1000000) {
+                error = "--squad needs a number of soldiers from 1 to 1000000, not \"" + Printable(v) + "\"";
                 return false;
             }
         } else if (a == "--script" || a == "--record" || a == "--replay") {
@@ -481,6 +512,8 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         } else if (rc == 0 && !engine.LoadSceneNow(o.scene, error)) {
             _err << "zguard: " << error << "\n";
             rc = 2;
+        } else if (rc == 0 && o.squad > 0 && !GrowSquad(o, engine)) {
+            rc = 2;
         } else if (rc == 0 && session) {
             const auto start = std::chrono::steady_clock::now();
             rc = session->Run(engine, window.get(), seed);
@@ -491,7 +524,9 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
             HeadlessBackend backend(engine);
             // Its lines are the output; the game's own log would drown them.
             Debug::SetConsole(false);
+            if (o.stats) PrintStats(engine, backend.frames());
             rc = Autoplay(engine, backend).Run(o.autoplay, _out, _err);
+            if (o.stats) PrintStats(engine, backend.frames());
             Debug::SetConsole(true);
             if (!engine.lastLoadError().empty()) {
                 _err << "zguard: " << engine.lastLoadError() << "\n";
@@ -502,7 +537,16 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         } else if (rc == 0) {
             HeadlessBackend backend(engine);
             auto start = std::chrono::steady_clock::now();
-            backend.RunSeconds(o.seconds);
+            if (o.stats) {
+                // The same frames as without: the first, the line, then the rest.
+                const int64_t frames = std::llround(o.seconds / HeadlessBackend::FrameSeconds);
+                backend.Step(frames > 0 ? 1 : 0);
+                PrintStats(engine, backend.frames());
+                backend.Step(static_cast<int>(std::max<int64_t>(frames - 1, 0)));
+                PrintStats(engine, backend.frames());
+            } else {
+                backend.RunSeconds(o.seconds);
+            }
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (!engine.lastLoadError().empty()) {
                 _err << "zguard: " << engine.lastLoadError() << "\n";
@@ -550,11 +594,38 @@ int Cli::RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uin
     return rc;
 }
 
+bool Cli::GrowSquad(const CliOptions& o, Engine& engine) {
+    // A frame of no time runs the scene's Starts, which make the starting squad.
+    engine.Tick(0.f);
+    MissionPlayerControl* control = MissionPlayerControl::Inst.Get();
+    Transform* first = control ? control->GetSoldier() : nullptr;
+    MissionSoldierAI* soldier = first ? first->gameObject().GetComponent<MissionSoldierAI>() : nullptr;
+    if (!soldier) {
+        _err << "zguard: --squad needs a level run with a squad (--scene GameMission)\n";
+        return false;
+    }
+    soldier->AddSoldiers(o.squad - control->GetSoldierParent()->childCount());
+    return true;
+}
+
+void Cli::PrintStats(Engine& engine, int64_t frames) {
+    const std::pair<double, double> resident = ResidentMegabytes();
+    _out << fmt::format(
+                "zguard: stats: {} frames, {} objects in {}, {} kept, resident {:.1f} MB (peak {:.1f} MB)\n",
+                frames, engine.activeScene().objectCount(), engine.activeScene().name(),
+                engine.persistentScene().objectCount(), resident.first, resident.second)
+         << std::flush;
+}
+
 void Cli::PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed) {
+    const std::pair<double, double> resident = ResidentMegabytes();
     _out << "zguard: " << engine.activeScene().name() << ": " << frames << " frames, "
          << fmt::format("{:.1f}", Time::time()) << " s game time in " << fmt::format("{:.2f}", wallSeconds)
          << " s, " << engine.activeScene().objectCount() << " objects, " << GameUI::GetCoin()
-         << " coins, seed " << seed << "\n";
+         << " coins, seed " << seed
+         << fmt::format(", {} kept objects, resident {:.1f} MB (peak {:.1f} MB)",
+                        engine.persistentScene().objectCount(), resident.first, resident.second)
+         << "\n";
 }
 
 } // namespace zg

@@ -31,7 +31,9 @@ struct CliOptions {
     int windowHeight = 960;
     std::string screenshot;
     int benchFrames = 0;
+    int32_t squad = 0; // 0: the level's own starting squad
     bool traceStore = false;
+    bool stats = false;               // a line of memory and objects after the first frame and at the end
     std::string ads;                  // how the simulated ad networks behave; empty: the defaults
     std::string script;               // --script: driver requests to run
     int driverPort = -1;              // --driver: the port to serve the driver on, 0 for any
@@ -56,6 +58,10 @@ private:
     // The window backend's share of RunGame: interactive, screenshot or bench.
     int RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uint32_t seed);
     void PrintSummary(Engine& engine, int64_t frames, double wallSeconds, uint32_t seed);
+    // The --stats line: frames run, objects in the running and the kept scenes, resident memory.
+    void PrintStats(Engine& engine, int64_t frames);
+    // Grows the level run's squad to o.squad soldiers, as gates would; false with a message when it cannot.
+    bool GrowSquad(const CliOptions& o, Engine& engine);
     std::string FindAssets(const CliOptions& o, const std::string& exePath);
 
     std::ostream& _out;

@@ -35,10 +35,13 @@ void Animator::OnEnable() {
     // Re-entering the hierarchy starts the machine over, as a fresh controller would.
     _current = -1;
     gameObject()._animator = this;
+    transform()._animated = true;
 }
 
 void Animator::OnDisable() {
-    if (gameObject()._animator == this) gameObject()._animator = nullptr;
+    if (gameObject()._animator != this) return;
+    gameObject()._animator = nullptr;
+    transform()._animated = false;
 }
 
 void Animator::Evaluate() {

@@ -9,10 +9,6 @@ namespace zg {
 void* Component::operator new(std::size_t size) { return detail::AllocateSmall(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
 
-Transform& Component::transform() const {
-    return _gameObject->transform();
-}
-
 const std::string& Component::name() const {
     return _gameObject->name;
 }

@@ -130,10 +130,15 @@ void EngineCore::Activated(MonoBehaviour& b) {
     b._running = true;
     b._live = b._started;
     b.OnEnable();
-    if (!b._started && !b._startQueued) {
-        b._startQueued = true;
-        _pendingStarts.push_back(&b);
+    if (b._started || b._startQueued) return;
+    // A type with neither a Start nor a frame hook has nothing to wait for: a
+    // soldier's renderers, collider and body start at once instead of queueing.
+    if (!b.Overrides(HookStart | HookFixedUpdate | HookUpdate | HookLateUpdate)) {
+        b._started = b._live = b._running;
+        return;
     }
+    b._startQueued = true;
+    _pendingStarts.push_back(&b);
 }
 
 void EngineCore::Deactivated(MonoBehaviour& b) {
@@ -250,6 +255,7 @@ void EngineCore::ApplyDestroys() {
         std::vector<Ref<GameObject>> objs;
         objs.swap(_destroyQueue);
         std::vector<GameObject*> subtree;
+        std::vector<Transform*> leaving;
         for (Ref<GameObject>& ro : objs) {
             GameObject* o = ro.Get();
             if (!o || o->_dead) continue;
@@ -257,10 +263,13 @@ void EngineCore::ApplyDestroys() {
             CallOnDestroy(*o);
             subtree.clear();
             MarkDead(*o, subtree);
-            o->_transform->Detach();
+            leaving.push_back(o->_transform);
             objectsDied = true;
             _sweepNeeded = true;
         }
+        // Together, after every OnDisable and OnDestroy of the pass: a squad that
+        // loses a thousand soldiers at once is swept once, not a thousand times.
+        Transform::DetachAll(leaving);
     }
     if (!_sweepNeeded) return;
     Sweep();

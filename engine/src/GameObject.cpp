@@ -21,6 +21,7 @@ GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots, std::
     std::unique_ptr<Transform> t = transform ? std::move(transform) : std::make_unique<Transform>();
     t->_gameObject = this;
     _transform = t.get();
+    t->_transform = _transform;
     _components.push_back(std::move(t));
 }
 
@@ -88,6 +89,7 @@ void GameObject::MoveToScene(Scene* target) {
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const detail::HookTable* hooks) {
     c->_gameObject = this;
+    c->_transform = _transform;
     Component* raw = c.get();
     _components.push_back(std::move(c));
     if (MonoBehaviour* b = AsMonoBehaviour(raw)) {

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -773,14 +774,53 @@ void PhysicsWorld::FindTouching() {
     for (int s = 0; s < grid.count; ++s) {
         const Proxy* ps = _stripped.data() + _stripStart[static_cast<size_t>(s)];
         const size_t count = _stripStart[static_cast<size_t>(s) + 1] - _stripStart[static_cast<size_t>(s)];
-        // A pair needs a body on one side. A collider with a body sweeps every
-        // later collider; one without sweeps only the later ones with a body, so
-        // a crowd of body-less colliders never meets itself.
+        if (count == 0) continue;
+        // A pair needs a body on one side: a collider with a body sweeps the
+        // later colliders, one without only the later ones with a body, so
+        // body-less colliders never meet each other. In a dense strip (each
+        // collider overlapping several others along the sweep) the colliders are
+        // also listed by layer and a collider sweeps only the layers its own
+        // meets: a crowd whose layer does not meet itself, a squad of soldiers,
+        // then never sweeps itself. A sparse strip is cheaper swept plainly.
+        float widths = 0.f, lo = ps[0].min0, hi = ps[0].max0;
+        for (uint32_t i = 0; i < count; ++i) {
+            widths += ps[i].max0 - ps[i].min0;
+            hi = std::max(hi, ps[i].max0);
+        }
+        if (widths > 2.f * (hi - lo)) {
+            uint32_t present = 0;
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t layer = ps[i].info & 31u;
+                LayerList& l = _byLayer[layer];
+                if (!((present >> layer) & 1u)) {
+                    present |= 1u << layer;
+                    l.all.clear();
+                    l.bodies.clear();
+                    l.nextAll = l.nextBody = 0;
+                }
+                l.all.push_back(i);
+                if (ps[i].info & BodyBit) l.bodies.push_back(i);
+            }
+            for (uint32_t i = 0; i < count; ++i) {
+                const Proxy& p = ps[i];
+                const bool body = p.info & BodyBit;
+                for (uint32_t meets = present & _layerCollides[p.info & 31u]; meets; meets &= meets - 1) {
+                    LayerList& l = _byLayer[static_cast<size_t>(std::countr_zero(meets))];
+                    const std::vector<uint32_t>& list = body ? l.all : l.bodies;
+                    size_t& next = body ? l.nextAll : l.nextBody;
+                    while (next < list.size() && list[next] <= i)
+                        ++next;
+                    for (size_t k = next; k < list.size() && ps[list[k]].min0 <= p.max0; ++k)
+                        consider(p, ps[list[k]], s);
+                }
+            }
+            continue;
+        }
         _withBody.clear();
-        for (size_t i = 0; i < count; ++i)
-            if (ps[i].info & BodyBit) _withBody.push_back(static_cast<uint32_t>(i));
+        for (uint32_t i = 0; i < count; ++i)
+            if (ps[i].info & BodyBit) _withBody.push_back(i);
         size_t nextBody = 0;
-        for (size_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count; ++i) {
             const Proxy& p = ps[i];
             while (nextBody < _withBody.size() && _withBody[nextBody] <= i)
                 ++nextBody;

@@ -220,7 +220,14 @@ private:
     std::vector<Proxy> _proxies;
     std::vector<Proxy> _stripped; // the proxies strip by strip
     std::vector<uint32_t> _stripStart, _stripFill;
-    std::vector<uint32_t> _withBody; // one strip's colliders with a body, by sweep position
+    std::vector<uint32_t> _withBody; // one strip's colliders with a body, by position in the strip
+    // One strip's colliders of one layer, by position in the strip, and the
+    // first of them after the collider being swept.
+    struct LayerList {
+        std::vector<uint32_t> all, bodies;
+        size_t nextAll = 0, nextBody = 0;
+    };
+    std::array<LayerList, 32> _byLayer;
     std::vector<Touch> _touching, _previous;
     std::vector<Event> _events, _delivering;
     std::vector<int32_t> _stepped;

@@ -143,28 +143,44 @@ glm::mat4 LocalMatrix(const Transform& t) {
 
 } // namespace
 
-glm::mat4 RenderWorld::DrawMatrix(const Transform& t) const {
+glm::mat4 RenderWorld::DrawMatrix(const Transform& t) {
     // The path from the nearest animated object down to t; renderers sit a few levels deep.
     const Transform* path[32];
     int depth = 0;
     const Transform* a = &t;
-    while (a && !a->gameObject()._animator) {
+    while (a && !a->_animated) {
         if (depth == 32) return t.localToWorldMatrix(); // too deep to be a character: drawn still
         path[depth++] = a;
         a = a->parent();
     }
     if (!a) return t.localToWorldMatrix();
-    const glm::mat4 above = a->parent() ? DrawMatrix(*a->parent()) : glm::mat4(1.f);
-    glm::mat4 m = above * LocalMatrix(*a);
-    const Animator& animator = *a->gameObject()._animator;
-    if (animator.enabled()) m = m * MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z);
+    glm::mat4 m = AnimatedMatrix(*a);
     for (int i = depth - 1; i >= 0; --i)
         m = m * LocalMatrix(*path[i]);
     return m;
 }
 
+const glm::mat4& RenderWorld::AnimatedMatrix(const Transform& a) {
+    // The address's top bits after a multiply by the golden ratio: slab neighbours spread.
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&a)) * 0x9E3779B97F4A7C15ull;
+    Animated& slot = _animated[static_cast<size_t>(hash >> 56)];
+    if (slot.transform == &a && slot.build == _build) return slot.matrix;
+    const glm::mat4 above = a.parent() ? DrawMatrix(*a.parent()) : glm::mat4(1.f);
+    glm::mat4 m = above * LocalMatrix(a);
+    const Animator& animator = *a.gameObject()._animator;
+    if (animator.enabled()) m = m * MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z);
+    // Filled after the walk above, which may have used this slot for an animated ancestor.
+    slot = Animated{&a, _build, m};
+    return slot.matrix;
+}
+
 void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
     list.Clear();
+    // A new build number empties the cache of animated matrices: they move every frame.
+    if (++_build == 0) {
+        _animated.fill(Animated{});
+        _build = 1;
+    }
     Camera* camera = MainCamera();
     if (!camera)
         for (Camera* c : _cameras.items)
@@ -196,8 +212,19 @@ void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
             true, glm::normalize(glm::vec3(m[2])),
             Color{l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.color.a}};
     }
-    list.meshes.reserve(_meshes.items.size());
-    for (const MeshRenderer* r : _meshes.items) {
+    // A crowd's renderers and transforms lie all over memory and each is read
+    // once: asking for them a few renderers ahead hides most of the wait.
+    const std::vector<MeshRenderer*>& meshes = _meshes.items;
+    constexpr size_t Ahead = 8;
+    list.meshes.reserve(meshes.size());
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        if (i + 2 * Ahead < meshes.size()) __builtin_prefetch(meshes[i + 2 * Ahead]);
+        if (i + Ahead < meshes.size()) {
+            const Transform* ahead = &meshes[i + Ahead]->transform();
+            __builtin_prefetch(&ahead->_localPosition);
+            __builtin_prefetch(&ahead->_animated);
+        }
+        const MeshRenderer* r = meshes[i];
         const Material* m = r->drawnMaterial();
         list.meshes.push_back({r->mesh, DrawMatrix(r->transform()), m ? m->color : Color{}});
     }

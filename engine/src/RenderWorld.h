@@ -9,6 +9,7 @@
 #include "engine/Drawable.h"
 #include "engine/internal/DrawList.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,20 @@ private:
 
     // The object's world matrix with the procedural motion of every Animator at
     // or above it applied, as each animated object moves its children.
-    glm::mat4 DrawMatrix(const Transform& t) const;
+    glm::mat4 DrawMatrix(const Transform& t);
+    // An animated object's own drawn matrix, worked out once per Build for all
+    // the renderers below it (a soldier has six).
+    const glm::mat4& AnimatedMatrix(const Transform& animated);
+
+    // A small cache by object, direct-mapped: the renderers of one character
+    // mostly sit together in the list, and a miss only costs the work again.
+    struct Animated {
+        const Transform* transform = nullptr;
+        uint32_t build = 0;
+        glm::mat4 matrix{1.f};
+    };
+    std::array<Animated, 256> _animated{}; // indexed by the top 8 bits of a hash
+    uint32_t _build = 0;
 
     List<Camera> _cameras{{}, true};
     List<Light> _lights{{}, true};

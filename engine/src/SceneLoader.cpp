@@ -594,10 +594,7 @@ public:
         t._localRotation = rotation;
         t._localScale = scale;
         t._children.reserve(children);
-        if (parent) {
-            t._parent = parent;
-            parent->_children.push_back(&t);
-        }
+        if (parent) t.JoinChildren(*parent);
     }
     static void SetPrefab(GameObject& o, const Prefab* p) { o._prefab = p; }
     static void Finish(GameObject& o) { o._building = false; }

@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace zg {
 
@@ -15,11 +17,16 @@ void Transform::MarkDirty() {
     if (_dirty) return;
     _dirty = true;
     _matrixDirty = true;
+    // Children nobody read since the last time are dirty still: the body parts
+    // of a soldier in a run without a window are not visited again.
+    if (_childrenDirty) return;
     for (Transform* c : _children) c->MarkDirty();
+    _childrenDirty = true;
 }
 
 void Transform::UpdateWorld() const {
     if (_parent) {
+        _parent->_childrenDirty = false;
         if (_parent->_dirty) _parent->UpdateWorld();
         _worldPosition = _parent->_worldPosition + _parent->_worldRotation * (_parent->_worldScale * _localPosition);
         _worldRotation = _parent->_worldRotation * _localRotation;
@@ -91,11 +98,57 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
         SetRotation(q * rotation());
 }
 
+void Transform::Renumber(Transform& parent, size_t from) {
+    ChildList& c = parent._children;
+    for (size_t i = from; i < c.size(); ++i)
+        c[i]->_siblingIndex = static_cast<int32_t>(i);
+}
+
+void Transform::JoinChildren(Transform& parent) {
+    _parent = &parent;
+    _siblingIndex = static_cast<int32_t>(parent._children.size());
+    parent._children.push_back(this);
+}
+
 void Transform::Detach() {
     if (!_parent) return;
     ChildList& siblings = _parent->_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const size_t at = static_cast<size_t>(_siblingIndex);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
+    Renumber(*_parent, at);
     _parent = nullptr;
+}
+
+void Transform::DetachAll(const std::vector<Transform*>& leaving) {
+    // Grouped by parent, each group led by its first leaver: every parent's list
+    // is swept once, from there on.
+    std::vector<std::pair<Transform*, int32_t>> from;
+    from.reserve(leaving.size());
+    for (Transform* t : leaving)
+        if (t->_parent && !t->_leaving) {
+            t->_leaving = true;
+            from.emplace_back(t->_parent, t->_siblingIndex);
+        }
+    std::sort(from.begin(), from.end(),
+              [](const std::pair<Transform*, int32_t>& a, const std::pair<Transform*, int32_t>& b) {
+                  return a.first != b.first ? std::less<Transform*>()(a.first, b.first) : a.second < b.second;
+              });
+    for (size_t k = 0; k < from.size(); ++k) {
+        if (k > 0 && from[k].first == from[k - 1].first) continue;
+        ChildList& c = from[k].first->_children;
+        size_t kept = static_cast<size_t>(from[k].second);
+        for (size_t i = kept; i < c.size(); ++i) {
+            Transform* t = c[i];
+            if (t->_leaving) {
+                t->_leaving = false;
+                t->_parent = nullptr;
+                continue;
+            }
+            t->_siblingIndex = static_cast<int32_t>(kept);
+            c[kept++] = t;
+        }
+        c.resize(kept);
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -110,8 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     GameObject& obj = gameObject();
     Detach();
-    _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    if (parent) JoinChildren(*parent);
     _dirty = false; // so that MarkDirty reaches the whole subtree
     MarkDirty();
     obj.Reparented();
@@ -130,18 +182,14 @@ Transform* Transform::GetChild(int index) const {
     return _children[static_cast<size_t>(index)];
 }
 
-int Transform::GetSiblingIndex() const {
-    if (!_parent) return 0;
-    const ChildList& s = _parent->_children;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
 void Transform::SetSiblingIndex(int index) {
     if (!_parent) return;
     ChildList& s = _parent->_children;
-    s.erase(std::find(s.begin(), s.end(), this));
+    const int from = _siblingIndex;
+    s.erase(s.begin() + from);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    Renumber(*_parent, static_cast<size_t>(std::min(from, index)));
 }
 
 void Transform::SetAsLastSibling() {

@@ -9,17 +9,17 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/AudioClip.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Camera.h"
 #include "engine/Light.h"
+#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "engine/internal/EngineCore.h"
-#include "engine/Sprite.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -231,6 +231,68 @@ TEST_F(SdlBackendTest, IdleAndRunningSoldiersMoveDifferently) {
     EXPECT_LE(idle, 2);
     EXPECT_GE(run, 4);
     EXPECT_GT(run, idle + 1);
+}
+
+TEST_F(SdlBackendTest, ASphereKeepsAWholeRoundOutlineNearAndFar) {
+    // A bigger picture than the others': up close a sphere is over 100 pixels across.
+    constexpr int Size = 256;
+    SdlOptions o;
+    o.width = o.height = Size;
+    std::string error;
+    backend = SdlBackend::Create(*engine, o, error);
+    ASSERT_TRUE(backend) << error;
+    MakeCamera();
+    GameObject* ball = MakeCube({0, 0, 0}, {1, 1, 1, 1});
+    ball->GetComponent<MeshRenderer>()->mesh = PrimitiveMesh::Sphere;
+    struct Case {
+        float scale;     // at 5 units: about 22 pixels of radius per unit
+        float outlinePx; // how far the outline may stray from a circle
+    };
+    // Up close it must look round; far off it may show its sides, never a gap.
+    for (const Case c : {Case{4.5f, 2.f}, Case{1.6f, 2.5f}, Case{0.5f, 2.f}, Case{0.2f, 1.5f}}) {
+        ball->transform().SetLocalScale({c.scale, c.scale, c.scale});
+        backend->Step(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(backend->ReadPixels(rgba, w, h));
+        ASSERT_EQ(w, Size);
+        const auto lit = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * Size + x) * 4] > 40; };
+        // Each row's lit run: one piece, no holes.
+        std::vector<std::pair<int, int>> runs(Size, {-1, -1});
+        int top = Size, bottom = -1;
+        for (int y = 0; y < Size; ++y) {
+            int pieces = 0;
+            for (int x = 0; x < Size; ++x)
+                if (lit(x, y) && (x == 0 || !lit(x - 1, y))) {
+                    ++pieces;
+                    runs[y].first = x;
+                }
+            for (int x = Size - 1; x >= 0 && pieces; --x)
+                if (lit(x, y)) {
+                    runs[y].second = x;
+                    break;
+                }
+            EXPECT_LE(pieces, 1) << "scale " << c.scale << ", row " << y;
+            if (pieces) top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        ASSERT_LE(top, bottom) << "scale " << c.scale << ": nothing drawn";
+        // How far each row's ends lie from the circle through the top and bottom.
+        const float radius = static_cast<float>(bottom - top + 1) / 2.f;
+        const float centreY = static_cast<float>(top) + radius;
+        int left = Size, right = -1;
+        for (int y = top; y <= bottom; ++y)
+            if (runs[y].first >= 0)
+                left = std::min(left, runs[y].first), right = std::max(right, runs[y].second);
+        const float centreX = static_cast<float>(left + right + 1) / 2.f;
+        float worst = 0.f;
+        for (int y = top; y <= bottom; ++y) {
+            if (runs[y].first < 0) continue;
+            const float dy = static_cast<float>(y) + 0.5f - centreY;
+            for (float x : {static_cast<float>(runs[y].first), static_cast<float>(runs[y].second + 1)})
+                worst = std::max(worst, std::abs(std::hypot(x - centreX, dy) - radius));
+        }
+        EXPECT_LE(worst, c.outlinePx) << "scale " << c.scale << ", radius " << radius << " px";
+    }
 }
 
 TEST_F(SdlBackendTest, ChineseAndLatinTextIsDrawn) {

@@ -81,11 +81,13 @@ TEST_F(CliTest, TheSameSeedGivesTheSameRun) {
     auto run = [](uint32_t seed) {
         TempDir dir;
         std::string d = " --data-dir '" + dir.Path() + "'";
-        for (int i = 0; i < 6; ++i) Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
+        for (int i = 0; i < 6; ++i)
+            Zguard("prefs set ItemLock" + std::to_string(i) + " 1" + d);
         Zguard("prefs set PrivacyPolicy 1" + d);
         Result r = Zguard("--headless --seconds 30 --seed " + std::to_string(seed) + d);
-        // The wall time is the one part of the summary that may differ.
-        std::string summary = std::regex_replace(r.output, std::regex(" in [0-9.]+ s,"), "");
+        // The wall time and the memory are the parts of the summary that may differ.
+        std::string summary = std::regex_replace(
+            r.output, std::regex(" in [0-9.]+ s,|, resident [0-9.]+ MB \\(peak [0-9.]+ MB\\)"), "");
         return summary + Zguard("prefs list" + d).output;
     };
     std::string first = run(42);
@@ -126,6 +128,8 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"--assets ''", "--assets needs a folder, not an empty name"},
         {"--seed $(printf 'x\\001y')", "--seed needs a whole number from 0 to 4294967295, not \"x\\x01y\""},
         {"play", "unknown command \"play\""},
+        {"--squad 0", "--squad needs a number of soldiers from 1 to 1000000, not \"0\""},
+        {"--headless --squad 5", "--squad needs a level run with a squad (--scene GameMission)"},
         {"--autoplay 0", "--autoplay needs a number of levels from 1 to 100000, not \"0\""},
         {"--autoplay 3 --scene GameMission", "--autoplay starts at home"},
     };
@@ -137,6 +141,45 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
     Result help = Zguard("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("zguard prefs set KEY VALUE"), std::string::npos);
+}
+
+TEST_F(CliTest, StatsReportTheFirstFrameAndTheEndWithoutChangingTheRun) {
+    // Each on a fresh store: the first start of a store is not the second.
+    TempDir first, second;
+    const Result plain = Zguard("--headless --seconds 1 --seed 5 --data-dir '" + first.Path() + "'");
+    const Result r = Zguard("--headless --seconds 1 --seed 5 --stats --data-dir '" + second.Path() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    const std::regex line(
+        "zguard: stats: ([0-9]+) frames, [1-9][0-9]* objects in GameGuard, [0-9]+ kept, resident "
+        "[0-9.]+ MB \\(peak [0-9.]+ MB\\)");
+    std::vector<int> frames;
+    std::istringstream lines(r.output);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) frames.push_back(std::stoi(m[1]));
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 60})) << r.output;
+    // The summary counts the same frames and objects as a run without the lines.
+    const auto summary = [](const std::string& out) {
+        std::smatch m;
+        std::regex_search(
+            out, m,
+            std::regex("zguard: GameGuard: [0-9]+ frames, [0-9.]+ s game time in .*? s, ([0-9]+) objects"));
+        return m.size() > 1 ? m[0].str().substr(0, m[0].str().find(" in ")) + m[1].str() : std::string();
+    };
+    EXPECT_EQ(summary(r.output), summary(plain.output));
+    EXPECT_FALSE(summary(plain.output).empty()) << plain.output;
+}
+
+TEST_F(CliTest, ASquadAskedForJoinsTheLevelRunAsAGateWouldMakeIt) {
+    Result r = Zguard("--headless --scene GameMission --squad 40 --seconds 0.1 --seed 3" + Dir());
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::ifstream log(Path("zguard.log"));
+    std::string line;
+    int made = 0;
+    while (std::getline(log, line))
+        made += line.find("CreateSoldier  0   Range:0-1") != std::string::npos;
+    EXPECT_EQ(made, 39) << "the level's own soldier and 39 more";
 }
 
 TEST_F(CliTest, AutoplayPlaysItsLevelsFromTheStoredProgressALineEachAndTheSameSeedGivesTheSameRun) {
@@ -154,7 +197,8 @@ TEST_F(CliTest, AutoplayPlaysItsLevelsFromTheStoredProgressALineEachAndTheSameSe
     }
     ASSERT_EQ(levels.size(), 2u) << first.output;
     EXPECT_EQ(levels[0], 4);
-    EXPECT_EQ(Zguard("prefs get ItemLock0" + Dir()).output, "1\n") << "a store without soldiers gets its first";
+    EXPECT_EQ(Zguard("prefs get ItemLock0" + Dir()).output, "1\n")
+        << "a store without soldiers gets its first";
     EXPECT_EQ(Zguard("prefs get PrivacyPolicy" + Dir()).output, "1\n");
 
     TempDir other;

@@ -186,4 +186,46 @@ TEST_F(LifecycleTest, FrameHooksReachOnlyOverridingTypesInCreationOrder) {
     EXPECT_EQ(Lines(after.begin(), after.begin() + 3), (Lines{"r2.walk", "secret", "w2.walk"}));
 }
 
+// A type with no Start and no frame hook skips the start queue; these check that
+// nothing else sees the difference, and that an inherited Start still counts.
+class Holder : public MonoBehaviour {
+public:
+    std::string label = "h"; // a default: AddComponent calls OnEnable before the caller can set it
+    void OnEnable() override { Journal().push_back(label + ".OnEnable"); }
+    void OnDisable() override { Journal().push_back(label + ".OnDisable"); }
+};
+class Starter : public MonoBehaviour {
+public:
+    std::string label;
+    void Start() override { Journal().push_back(label + ".Start"); }
+};
+class LateStarter final : public Starter {}; // inherits Starter's Start
+
+TEST_F(LifecycleTest, BehavioursWithoutStartOrFrameHooksKeepTheirEnableCallsAndStartersStillStart) {
+    StartEngine();
+    GameObject* o = GameObject::Create("O");
+    o->AddComponent<Holder>();
+    o->AddComponent<Starter>()->label = "s";
+    o->AddComponent<LateStarter>()->label = "l";
+    EXPECT_EQ(Take(), (Lines{"h.OnEnable"}));
+    backend->Step();
+    EXPECT_EQ(Take(), (Lines{"s.Start", "l.Start"}));
+
+    // Disabled before its first frame, a starter starts once it is back; a holder
+    // only sees its enable calls, in the same order as before.
+    GameObject* p = GameObject::Create("P");
+    Holder* h = p->AddComponent<Holder>();
+    Starter* s = p->AddComponent<Starter>();
+    s->label = "s2";
+    p->SetActive(false);
+    backend->Step();
+    p->SetActive(true);
+    h->SetEnabled(false);
+    h->SetEnabled(true);
+    backend->Step();
+    backend->Step();
+    EXPECT_EQ(Take(),
+              (Lines{"h.OnEnable", "h.OnDisable", "h.OnEnable", "h.OnDisable", "h.OnEnable", "s2.Start"}));
+}
+
 } // namespace

@@ -307,6 +307,76 @@ TEST_F(PhysicsTest, CrowdContactsMatchAPairByPairCheck) {
     EXPECT_EQ(received(), begun);
 }
 
+// A squad packed closer than its colliders are wide, on a layer that does not
+// meet itself, with zombies, road pieces and plain colliders among it: the
+// sweep then goes layer by layer, and must still find every pair the layers
+// and bodies allow, and only those.
+TEST_F(PhysicsTest, ADenseCrowdOfLayersFindsExactlyThePairsTheLayersAllow) {
+    StartEngine();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> place(0.f, 8.f);
+    struct Ball {
+        GameObject* obj;
+        Vector3 p;
+        float r;
+        int layer;
+        bool body;
+    };
+    std::vector<Ball> balls;
+    const auto add = [&](const std::string& name, Vector3 p, float r, const char* layer, bool body) {
+        GameObject* o = Make(name, p, layer);
+        Sphere(o, r, true);
+        if (body) Body(o, true);
+        balls.push_back({o, p, r, o->layer(), body});
+    };
+    for (int i = 0; i < 400; ++i)
+        add("soldier" + std::to_string(i),
+            Vector3(0.4f * static_cast<float>(i % 20), 0, 0.4f * static_cast<float>(i / 20)), 0.3f, "Soldier",
+            true);
+    for (int i = 0; i < 40; ++i)
+        add("zombie" + std::to_string(i), Vector3(place(rng), 0, place(rng)), 0.35f, "Zombie", true);
+    for (int i = 0; i < 20; ++i)
+        add("road" + std::to_string(i), Vector3(place(rng), 0, place(rng)), 0.5f, "Road", false);
+    for (int i = 0; i < 20; ++i)
+        add("plain" + std::to_string(i), Vector3(place(rng), 0, place(rng)), 0.2f, "Default", i % 2 == 0);
+    const Project& project = Project::Current();
+    const auto expected = [&] {
+        std::set<std::string> lines;
+        for (size_t i = 0; i < balls.size(); ++i)
+            for (size_t j = i + 1; j < balls.size(); ++j) {
+                const Ball& a = balls[i];
+                const Ball& b = balls[j];
+                if ((a.body || b.body) && project.LayersCollide(a.layer, b.layer) &&
+                    glm::distance(a.p, b.p) <= a.r + b.r) {
+                    lines.insert(a.obj->name + " trigger " + b.obj->name);
+                    lines.insert(b.obj->name + " trigger " + a.obj->name);
+                }
+            }
+        return lines;
+    };
+    const auto received = [&] {
+        Lines got = Take();
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    Fixed();
+    const std::set<std::string> before = expected();
+    EXPECT_GT(before.size(), 100u);
+    EXPECT_EQ(received(), Lines(before.begin(), before.end()));
+
+    std::uniform_real_distribution<float> nudge(-0.3f, 0.3f);
+    for (Ball& b : balls) {
+        b.p += Vector3(nudge(rng), 0, nudge(rng));
+        b.obj->transform().SetPosition(b.p);
+    }
+    Fixed();
+    Lines begun;
+    for (const std::string& line : expected())
+        if (!before.count(line)) begun.push_back(line);
+    EXPECT_GT(begun.size(), 20u);
+    EXPECT_EQ(received(), begun);
+}
+
 // A collider that changes while its object stands still, or that moves only
 // through an ancestor, is taken where and as it is now: a ray cast sees it at
 // once, and the next step raises the contact that begins. Each case starts

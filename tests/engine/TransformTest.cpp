@@ -82,6 +82,86 @@ TEST_F(TransformTest, SiblingIndexIsTheChildOrder) {
     EXPECT_EQ(p->transform().GetChild(3), nullptr);
 }
 
+// Each child's sibling index is its place in the list through every kind of
+// change; destroys leave the list only at the end of the frame, all together.
+TEST_F(TransformTest, SiblingIndicesFollowMovesReparentingAndManyDestroysInOneFrame) {
+    struct Family {
+        Transform& p;
+        Transform& q;
+        std::vector<Transform*> kids;   // P's children "0".."9" as made
+        std::vector<Transform*> others; // Q's children "a".."c"
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Family&)> act;
+        const char* before; // P's children right after, then Q's
+        const char* after;  // the same after the frame
+    };
+    const Case cases[] = {
+        {"moved to the front", [](Family& f) { f.kids[7]->SetSiblingIndex(0); }, "7012345689 abc",
+         "7012345689 abc"},
+        {"moved towards the back", [](Family& f) { f.kids[2]->SetSiblingIndex(8); }, "0134567829 abc",
+         "0134567829 abc"},
+        {"made last", [](Family& f) { f.kids[0]->SetAsLastSibling(); }, "1234567890 abc", "1234567890 abc"},
+        {"moved to another parent", [](Family& f) { f.kids[4]->SetParent(&f.q); }, "012356789 abc4",
+         "012356789 abc4"},
+        {"several destroyed out of order",
+         [](Family& f) {
+             for (int k : {8, 1, 5, 0})
+                 Destroy(&f.kids[static_cast<size_t>(k)]->gameObject());
+         },
+         "0123456789 abc", "234679 abc"},
+        {"the last ones destroyed, as a gate takes them",
+         [](Family& f) {
+             for (int k : {9, 8, 7})
+                 Destroy(&f.kids[static_cast<size_t>(k)]->gameObject());
+         },
+         "0123456789 abc", "0123456 abc"},
+        {"destroyed under both parents, one with its own child",
+         [](Family& f) {
+             f.kids[6]->SetParent(f.kids[3]);
+             Destroy(&f.others[1]->gameObject());
+             Destroy(&f.kids[3]->gameObject());
+             Destroy(&f.kids[6]->gameObject());
+         },
+         "012345789 abc", "01245789 ac"},
+        {"destroyed, then another moved away in the same frame",
+         [](Family& f) {
+             Destroy(&f.kids[2]->gameObject());
+             f.kids[5]->SetParent(&f.q);
+         },
+         "012346789 abc5", "01346789 abc5"},
+    };
+    const auto names = [](const Transform& t) {
+        std::string s;
+        for (int i = 0; i < t.childCount(); ++i) {
+            const Transform* c = t.GetChild(i);
+            EXPECT_EQ(c->GetSiblingIndex(), i) << c->gameObject().name;
+            s += c->gameObject().name;
+        }
+        return s;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Family f{GameObject::Create("P")->transform(), GameObject::Create("Q")->transform(), {}, {}};
+        for (int i = 0; i < 10; ++i) {
+            f.kids.push_back(&GameObject::Create(std::to_string(i))->transform());
+            f.kids.back()->SetParent(&f.p);
+        }
+        for (const char* n : {"a", "b", "c"}) {
+            f.others.push_back(&GameObject::Create(n)->transform());
+            f.others.back()->SetParent(&f.q);
+        }
+        k.act(f);
+        EXPECT_EQ(names(f.p) + " " + names(f.q), k.before);
+        backend->Step();
+        EXPECT_EQ(names(f.p) + " " + names(f.q), k.after);
+        Destroy(&f.p.gameObject());
+        Destroy(&f.q.gameObject());
+        backend->Step();
+    }
+}
+
 // Programmer errors stop with a message that names the fix where checks are on;
 // a build without checks ignores the cycle.
 TEST_F(TransformTest, AParentCycleIsAProgrammerError) {

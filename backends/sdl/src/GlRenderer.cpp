@@ -34,7 +34,9 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
-out vec4 vColor;
+// One colour per instance: nothing to interpolate, which a software renderer
+// would otherwise set up for every triangle.
+flat out vec4 vColor;
 void main() {
     mat3 m = mat3(iModel);
     // The inverse transpose of rotation times scale, without an inverse per vertex.
@@ -47,7 +49,7 @@ void main() {
 
 const char* MeshFragment = R"(
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -193,19 +195,24 @@ GLuint GlRenderer::MakeVao(const Mesh& m, bool instanced) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     if (instanced) {
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-        for (GLuint c = 0; c < 4; ++c) {
+        for (GLuint c = 0; c < 5; ++c) {
             glEnableVertexAttribArray(3 + c);
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(offsetof(Instance, model) + c * sizeof(glm::vec4)));
             glVertexAttribDivisor(3 + c, 1);
         }
-        glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offsetof(Instance, color)));
-        glVertexAttribDivisor(7, 1);
+        PointInstances(0);
     }
     glBindVertexArray(0);
     return vao;
+}
+
+void GlRenderer::PointInstances(size_t first) {
+    const size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(
+            3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
 GlRenderer::GlRenderer() {
@@ -266,6 +273,7 @@ bool GlRenderer::Init() {
         Mesh& m = _meshes[static_cast<size_t>(i)];
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.radius = data.boundingRadius;
+        m.detailRadius = data.detailRadius;
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
@@ -414,34 +422,48 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     glUniform3fv(_uLightDir, 1, glm::value_ptr(_lightDir));
     glUniform3fv(_uLightColor, 1, glm::value_ptr(_lightColor));
     glUniform3f(_uAmbient, Ambient, Ambient, Ambient * 1.08f);
+    // Every batch goes up in one piece before the first draw: a software
+    // renderer already at work on a draw would first finish it before taking
+    // a write to the buffer that draw reads.
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    size_t total = 0;
+    for (const std::vector<Instance>& batch : _batches)
+        total += batch.size();
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
+    if (bytes > _instanceCapacity) _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
+    // Orphaned, so the driver need not wait for the last frame.
+    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
+    std::array<size_t, std::tuple_size_v<decltype(_batches)>> first{};
+    for (size_t b = 0, at = 0; b < _batches.size(); at += _batches[b].size(), ++b) {
+        first[b] = at;
+        if (!_batches[b].empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(Instance)),
+                            static_cast<GLsizeiptr>(_batches[b].size() * sizeof(Instance)),
+                            _batches[b].data());
+    }
     for (int transparent = 0; transparent < 2; ++transparent) {
         if (transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        for (size_t mesh = 0; mesh < _meshes.size(); ++mesh)
-            for (int mirrored = 0; mirrored < 2; ++mirrored) {
-                std::vector<Instance>& batch =
-                    _batches[mesh * 4 + static_cast<size_t>(mirrored * 2 + transparent)];
-                if (batch.empty()) continue;
-                GLsizeiptr bytes = static_cast<GLsizeiptr>(batch.size() * sizeof(Instance));
-                if (bytes > _instanceCapacity) {
-                    _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
-                    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
-                } else {
-                    // Orphan the old storage so the driver need not wait for the last frame.
-                    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
+        // The near, detailed shapes first: the crowd behind them then mostly fails the depth test.
+        for (size_t level = 0; level < DetailLevels; ++level)
+            for (size_t shape = 0; shape < _meshes.size() / DetailLevels; ++shape)
+                for (size_t mirrored = 0; mirrored < 2; ++mirrored) {
+                    const size_t mesh = shape * DetailLevels + level;
+                    const size_t b = mesh * 4 + mirrored * 2 + static_cast<size_t>(transparent);
+                    if (_batches[b].empty()) continue;
+                    glFrontFace(mirrored ? GL_CW : GL_CCW);
+                    glBindVertexArray(_meshes[mesh].vao);
+                    PointInstances(first[b]);
+                    glDrawElementsInstanced(GL_TRIANGLES, _meshes[mesh].indexCount, GL_UNSIGNED_INT, nullptr,
+                                            static_cast<GLsizei>(_batches[b].size()));
+                    // A software renderer starts drawing this batch while the next is set up.
+                    glFlush();
+                    ++_drawCalls;
+                    _instances += static_cast<int>(_batches[b].size());
                 }
-                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.data());
-                glFrontFace(mirrored ? GL_CW : GL_CCW);
-                glBindVertexArray(_meshes[mesh].vao);
-                glDrawElementsInstanced(GL_TRIANGLES, _meshes[mesh].indexCount, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(batch.size()));
-                ++_drawCalls;
-                _instances += static_cast<int>(batch.size());
-            }
     }
     glFrontFace(GL_CCW);
     DrawQuads(viewProj);
@@ -460,9 +482,9 @@ void GlRenderer::AddMesh(const detail::DrawList::Mesh& r) {
     for (const glm::vec4& plane : _frustum)
         if (glm::dot(plane, centre) < -radius) return;
     float depth = _orthographic ? 1.f : std::max((_view * centre).z, 1e-3f);
-    // Radius on screen in pixels, below which a coarser shape looks the same.
-    const float pixels = radius * _pixelsPerUnit / depth;
-    mesh += pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
+    // The round parts' radius on screen in pixels, below which fewer sides look the same.
+    const float pixels = _meshes[mesh].detailRadius * scale * _pixelsPerUnit / depth;
+    mesh += pixels < 6.f ? 3 : pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
     const Color c = r.color;
     bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     bool transparent = c.a < 0.999f;

@@ -75,7 +75,8 @@ private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
-        float radius = 0;
+        float radius = 0;       // bounding, for culling
+        float detailRadius = 0; // for the level of detail (MeshData)
     };
     struct Instance {
         glm::mat4 model;
@@ -106,6 +107,8 @@ private:
 
     bool Init();
     GLuint MakeVao(const Mesh& m, bool instanced);
+    // Points the bound vertex array's instance attributes at the instance buffer from instance first on.
+    void PointInstances(size_t first);
     void AddMesh(const detail::DrawList::Mesh& m);
     void AddSprite(const detail::DrawList::SpriteQuad& q);
     void AddText(const detail::DrawList::Label& t);

@@ -28,21 +28,35 @@ struct Ring {
     float radius, y, nr, ny, v;
 };
 
+// Shapes are lit, never textured: a pole is one vertex, and the seam where
+// the sides meet again shares its column, so no vertex is worked out twice.
 void AddLathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
-    uint32_t base = static_cast<uint32_t>(m.vertices.size());
-    const uint32_t columns = static_cast<uint32_t>(segments) + 1;
-    for (const Ring& r : rings)
-        for (int s = 0; s <= segments; ++s) {
+    constexpr float Pole = 1e-6f;
+    const uint32_t n = static_cast<uint32_t>(segments);
+    std::vector<uint32_t> first; // each ring's first vertex
+    for (const Ring& r : rings) {
+        first.push_back(static_cast<uint32_t>(m.vertices.size()));
+        if (std::abs(r.radius) <= Pole) {
+            m.vertices.push_back({{0, r.y, 0}, {0, r.ny < 0 ? -1.f : 1.f, 0}, {0.5f, r.v}});
+            continue;
+        }
+        for (uint32_t s = 0; s < n; ++s) {
             float a = 2.f * Pi * static_cast<float>(s) / static_cast<float>(segments);
             float cx = std::cos(a), sz = std::sin(a);
             m.vertices.push_back({{r.radius * cx, r.y, r.radius * sz},
                                   glm::normalize(Vector3{r.nr * cx, r.ny, r.nr * sz}),
                                   {static_cast<float>(s) / static_cast<float>(segments), r.v}});
         }
-    for (uint32_t i = 0; i + 1 < rings.size(); ++i)
-        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-            uint32_t a = base + i * columns + s, b = a + 1, c = a + columns, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+    }
+    const auto at = [&](size_t ring, uint32_t s) {
+        return std::abs(rings[ring].radius) <= Pole ? first[ring] : first[ring] + s % n;
+    };
+    // Next to a pole one triangle of each quad has no area: left out.
+    for (size_t i = 0; i + 1 < rings.size(); ++i)
+        for (uint32_t s = 0; s < n; ++s) {
+            uint32_t a = at(i, s), b = at(i, s + 1), c = at(i + 1, s), d = at(i + 1, s + 1);
+            if (a != b) m.indices.insert(m.indices.end(), {a, c, b});
+            if (c != d) m.indices.insert(m.indices.end(), {b, c, d});
         }
 }
 
@@ -87,7 +101,8 @@ void FixWinding(MeshData& m) {
 MeshData BuildPrimitive(PrimitiveMesh mesh, Detail detail) {
     const Tessellation t = detail == Detail::Full     ? Tessellation{16, 4}
                            : detail == Detail::Coarse ? Tessellation{8, 2}
-                                                      : Tessellation{6, 1};
+                           : detail == Detail::Tiny   ? Tessellation{6, 1}
+                                                      : Tessellation{4, 0};
     MeshData m;
     switch (mesh) {
     case PrimitiveMesh::Cube: {
@@ -110,8 +125,9 @@ MeshData BuildPrimitive(PrimitiveMesh mesh, Detail detail) {
     }
     case PrimitiveMesh::Capsule: {
         std::vector<Ring> rings;
-        AddHemisphereRings(rings, -0.5f, false, t.capRings);
-        AddHemisphereRings(rings, 0.5f, true, t.capRings);
+        // A cap needs a pole and an equator.
+        AddHemisphereRings(rings, -0.5f, false, std::max(t.capRings, 1));
+        AddHemisphereRings(rings, 0.5f, true, std::max(t.capRings, 1));
         AddLathe(m, rings, t.segments);
         break;
     }
@@ -127,6 +143,7 @@ MeshData BuildPrimitive(PrimitiveMesh mesh, Detail detail) {
         AddQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
         break;
     }
+    m.detailRadius = mesh == PrimitiveMesh::Plane ? 5.f : 0.5f;
     FixWinding(m);
     for (const Vertex& v : m.vertices)
         m.boundingRadius = std::max(m.boundingRadius, glm::length(v.position));

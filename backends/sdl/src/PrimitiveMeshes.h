@@ -24,13 +24,18 @@ struct MeshData {
     std::vector<uint32_t> indices;
     // Radius of a sphere round the origin that holds every vertex.
     float boundingRadius = 0.f;
+    // What the choice of level measures on screen: the radius of the round
+    // parts, whose sides the levels change; for a flat-sided shape, alike at
+    // every level, its half-width, so that the near ones still draw first.
+    float detailRadius = 0.f;
 };
 
-// Round shapes come in three levels of detail: full (16 sides) for what is
-// large on screen, coarse (8) and tiny (6) for the far crowd, where a software
-// renderer would spend its time on triangles nobody can tell apart.
-enum class Detail { Full, Coarse, Tiny };
-constexpr int DetailLevels = 3;
+// Round shapes come in four levels of detail: full (16 sides) for what is
+// large on screen, coarse (8), tiny (6) and speck (4, a sphere an octahedron)
+// for the far crowd, where a software renderer would spend its time on
+// triangles nobody can tell apart.
+enum class Detail { Full, Coarse, Tiny, Speck };
+constexpr int DetailLevels = 4;
 
 MeshData BuildPrimitive(PrimitiveMesh mesh, Detail detail = Detail::Full);
 

@@ -30,7 +30,9 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
+    // Kept by the component itself: behaviours ask for it all the time, and
+    // going through the object costs a read of the object's memory.
+    Transform& transform() const { return *_transform; }
     const std::string& name() const;
     bool CompareTag(const std::string& tag) const;
 
@@ -46,6 +48,7 @@ private:
     friend class MonoBehaviour;
     friend class detail::EngineCore;
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr; // its object's
     bool _destroyPending = false;
     bool _mono = false;
 };

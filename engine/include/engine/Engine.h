@@ -18,7 +18,8 @@
 //  7. LateUpdate;
 //  8. the draw list, the user interface's screen layer last, is built and
 //     handed to the attached backend, if it draws;
-//  9. destroys requested during the frame take effect.
+//  9. destroys requested during the frame take effect: OnDisable and OnDestroy
+//     of everything that goes, then all of it leaves its parents at once.
 // Behaviours are called in the order they were created. There is one Engine at
 // a time; the static services (Time, SceneManager, Destroy, ...) act on it.
 //

@@ -162,6 +162,7 @@ enum Hook : uint16_t {
     HookDrag = 1024,
     HookEndDrag = 2048,
     HookScroll = 4096,
+    HookStart = 8192,
 };
 
 // Whether T (or a base between it and MonoBehaviour) declares the hook: taking
@@ -187,6 +188,7 @@ ZG_DETAIL_OVERRIDES(OnBeginDrag, void (MonoBehaviour::*)(PointerEventData&))
 ZG_DETAIL_OVERRIDES(OnDrag, void (MonoBehaviour::*)(PointerEventData&))
 ZG_DETAIL_OVERRIDES(OnEndDrag, void (MonoBehaviour::*)(PointerEventData&))
 ZG_DETAIL_OVERRIDES(OnScroll, void (MonoBehaviour::*)(PointerEventData&))
+ZG_DETAIL_OVERRIDES(Start, void (MonoBehaviour::*)())
 #undef ZG_DETAIL_OVERRIDES
 
 template <class T> constexpr uint16_t HooksOf() {
@@ -203,7 +205,8 @@ template <class T> constexpr uint16_t HooksOf() {
             (OverridesOnPointerUp<T>() ? HookPointerUp : 0) |
             (OverridesOnPointerClick<T>() ? HookPointerClick : 0) |
             (OverridesOnBeginDrag<T>() ? HookBeginDrag : 0) | (OverridesOnDrag<T>() ? HookDrag : 0) |
-            (OverridesOnEndDrag<T>() ? HookEndDrag : 0) | (OverridesOnScroll<T>() ? HookScroll : 0));
+            (OverridesOnEndDrag<T>() ? HookEndDrag : 0) | (OverridesOnScroll<T>() ? HookScroll : 0) |
+            (OverridesStart<T>() ? HookStart : 0));
     }
 }
 

@@ -7,6 +7,10 @@
 // local translation, rotation and scale) has its own cache, made on first read,
 // for the draw list. A child being destroyed stays in its parent's list, and in
 // childCount, until the destroy takes effect at the end of the frame.
+// Every child knows its own place in its parent's list, so GetSiblingIndex
+// costs nothing however many siblings it has; a removal renumbers only the
+// siblings after it, and DetachAll takes any number of children out of their
+// parents in one pass over each parent's list.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -94,7 +98,7 @@ public:
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;
     const ChildList& children() const { return _children; }
-    int GetSiblingIndex() const;
+    int GetSiblingIndex() const { return _parent ? _siblingIndex : 0; }
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     Transform* root();
@@ -108,7 +112,16 @@ private:
     friend class Scene;
     friend class detail::EngineCore;
     friend class LoaderAccess;
+    friend class Animator;
+    friend class RenderWorld;
     void Detach();
+    // Each of these leaves its parent; the others keep their order. Linear in
+    // the children of the parents concerned, not in how many leave.
+    static void DetachAll(const std::vector<Transform*>& leaving);
+    // Appends this to parent's children.
+    void JoinChildren(Transform& parent);
+    // The sibling indices of parent's children from index from on.
+    static void Renumber(Transform& parent, size_t from);
     void MarkDirty();
     // At the world's origin, unturned and unscaled: children's local values are world values.
     bool PlacesAsWorld() const;
@@ -125,6 +138,13 @@ private:
     mutable glm::mat4 _worldMatrix{1.f};
     mutable bool _dirty = true;
     mutable bool _matrixDirty = true;
+    // Every child is dirty: none was read since this one last marked them.
+    mutable bool _childrenDirty = false;
+    bool _leaving = false;     // only inside DetachAll
+    // An enabled Animator is on this object: the draw list's walk up from a
+    // renderer stops here without reading the object itself.
+    bool _animated = false;
+    int32_t _siblingIndex = 0; // the place in the parent's children, while there is a parent
     uint32_t _poseVersion = 0;
 };
 

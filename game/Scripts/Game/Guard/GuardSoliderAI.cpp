@@ -5,6 +5,7 @@
 #include "Scripts/Game/Battle/GameValue.h"
 #include "Scripts/Game/Battle/SoldierData.h"
 #include "Scripts/Game/Common/BattlePool.h"
+#include "Scripts/Game/Common/Nearest.h"
 #include "Scripts/Game/Common/TempPools.h"
 #include "Scripts/Game/Guard/GuardPrefabList.h"
 #include "Scripts/Game/Guard/GuardZombieCreate.h"
@@ -79,24 +80,11 @@ std::optional<Vector3> GuardSoliderAI::GetShootPosition() {
 }
 
 std::optional<Vector3> GuardSoliderAI::FindZombie() {
-    Transform* nearest = nullptr;
-    Vector3 nearestPos{0, 0, 0};
-    float best = 0.f;
-    if (Transform* zombies = GetZombies()) {
-        const Vector3 self = transform().position();
-        for (Transform* child : zombies->children()) {
-            const Vector3 at = child->position();
-            const float d = Math::Distance(at, self);
-            if (!nearest || d < best) {
-                nearest = child;
-                nearestPos = at;
-                best = d;
-            }
-        }
-    }
+    Transform* zombies = GetZombies();
+    Transform* nearest = zombies ? Nearest::ChildOf(*zombies, transform().position()) : nullptr;
     ShootTarget = nearest;
     if (!nearest) return std::nullopt;
-    return nearestPos;
+    return nearest->position();
 }
 
 float GuardSoliderAI::SpeedUp(float time) {
@@ -115,7 +103,8 @@ const Prefab* GuardSoliderAI::GetFireFx() {
 
 void GuardSoliderAI::Cast(const Prefab* bullet, Transform* firePosition) {
     if (!ShootPosition) return;
-    GameObject* copy = TempPools::SpawnInGroup(bullet, "Bullets", firePosition->position(), "prefab null", "go null");
+    GameObject* copy =
+        TempPools::SpawnInGroup(bullet, "Bullets", firePosition->position(), "prefab null", "go null");
     if (!copy) return;
     Transform& t = copy->transform();
     BulletAI* ai = copy->GetComponent<BulletAI>();

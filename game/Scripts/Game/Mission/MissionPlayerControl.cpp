@@ -97,10 +97,12 @@ void MissionPlayerControl::ArriveEnd() {
     _move = false;
     _end = true;
     Fire = true;
+    // The marker, looked for once: a soldier's arrival changes nothing a search by tag sees.
+    const GameObject* end = GameObject::FindWithTag("end");
     if (Transform* soldiers = _soldiers.Get())
         for (Transform* child : soldiers->children())
             if (MissionSoldierAI* soldier = child->gameObject().GetComponent<MissionSoldierAI>())
-                soldier->ArriveEnd();
+                soldier->ArriveEnd(end);
     if (MissionZombieCreate* horde = MissionZombieCreate::Inst.Get())
         horde->ArriveEnd();
     else

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -25,7 +26,7 @@ namespace {
 
 // The formation of one radius, in order. A squad keeps one radius for many
 // steps and crosses back and forth near a boundary, so the last few are kept.
-const std::vector<Vector3>& CirclePoints(int32_t r) {
+const std::vector<Vector3>& CirclePointsOfRadius(int32_t r) {
     static std::vector<std::pair<int32_t, std::vector<Vector3>>> cache;
     for (const std::pair<int32_t, std::vector<Vector3>>& entry : cache)
         if (entry.first == r) return entry.second;
@@ -51,10 +52,58 @@ int32_t CeilSqrt(int32_t n) {
     return static_cast<int32_t>(r);
 }
 
+// The formation for a squad size: every soldier of the squad asks with the same
+// size in a step, so the last answer is kept.
+const std::vector<Vector3>& CirclePoints(int32_t maxCount) {
+    static int32_t lastCount = -1;
+    static const std::vector<Vector3>* last = nullptr;
+    if (maxCount != lastCount || !last) {
+        last = &CirclePointsOfRadius(CeilSqrt(maxCount));
+        lastCount = maxCount;
+    }
+    return *last;
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Turns a soldier as looking at the point one unit ahead of it along +z does.
+// That point lies straight ahead whatever the soldier's place (the direction's
+// x and y come out exactly 0, its z positive), so the turn is always the one
+// world rotation Straight; and the local rotation that makes it depends only on
+// the parent's world pose. It is worked out by the engine for the first soldier
+// after the squad node moved and compared for the others, which then need no
+// turn at all.
+void FaceAlongTheRoad(Transform& t) {
+    static const Quaternion Straight = Math::LookRotation(Math::Forward);
+    static Ref<Transform> squad;
+    static uint32_t squadPose = 0;
+    static Quaternion local{1, 0, 0, 0};
+    const Vector3 at = t.position();
+    Transform* parent = t.parent();
+    // Far out (or lost) the step ahead is not exactly one unit along +z: ask the engine.
+    if (!parent || !std::isfinite(at.x) || !std::isfinite(at.y) || !(std::fabs(at.z) < 8388608.f)) {
+        t.LookAt(at + Math::Forward);
+        return;
+    }
+    if (squad.Get() == parent && squadPose == parent->poseVersion()) {
+        if (!SameBits(t.localRotation(), local)) t.SetRotation(Straight);
+        return;
+    }
+    t.SetRotation(Straight);
+    squad = parent;
+    squadPose = parent->poseVersion();
+    local = t.localRotation();
+}
+
 } // namespace
 
 Vector3 MissionSoldierAI::GetCirclePoint(int32_t maxCount, int32_t index) {
-    const std::vector<Vector3>& points = CirclePoints(CeilSqrt(maxCount));
+    const std::vector<Vector3>& points = CirclePoints(maxCount);
     // The disc always holds more places than soldiers; only a caller outside
     // the squad could ask past its end.
     if (index < 0 || static_cast<size_t>(index) >= points.size()) return Math::Zero;
@@ -87,8 +136,10 @@ void MissionSoldierAI::Fire() {
     if (!control || !control->Fire) {
         Transform* squad = t.parent();
         if (!squad) return;
-        t.SetLocalPosition(GetCirclePoint(squad->childCount(), t.GetSiblingIndex()));
-        t.LookAt(t.position() + Math::Forward);
+        // A soldier already in its place is not moved, so nothing below it is marked as moved.
+        const Vector3 place = GetCirclePoint(squad->childCount(), t.GetSiblingIndex());
+        if (!SameBits(t.localPosition(), place)) t.SetLocalPosition(place);
+        FaceAlongTheRoad(t);
         return;
     }
     switch (State) {
@@ -151,24 +202,31 @@ const Prefab* MissionSoldierAI::GetFireFx() {
 }
 
 Vector3 MissionSoldierAI::GetPosition() {
+    return GetPosition(GameObject::FindWithTag("end"));
+}
+
+Vector3 MissionSoldierAI::GetPosition(const GameObject* end) {
     int32_t k = transform().GetSiblingIndex();
     gameObject().name += std::to_string(k);
     k %= Num;
     const int32_t offset = k == 0 ? 0 : k % 2 == 1 ? -(k + 1) / 2 : k / 2;
     const float x = 0.4f * static_cast<float>(offset);
-    GameObject* end = GameObject::FindWithTag("end");
     const float z = end ? end->transform().position().z : transform().position().z + 0.1f;
     return Vector3(x, 0, z);
 }
 
 void MissionSoldierAI::ArriveEnd() {
+    ArriveEnd(GameObject::FindWithTag("end"));
+}
+
+void MissionSoldierAI::ArriveEnd(const GameObject* end) {
     if (State == MissionSoldierState::DefendMove || State == MissionSoldierState::Defend) return;
     State = MissionSoldierState::DefendMove;
     if (Rigidbody* body = _rb ? _rb.Get() : GetComponent<Rigidbody>()) {
         body->useGravity = false;
         body->isKinematic = true;
     }
-    Target2 = GetPosition();
+    Target2 = GetPosition(end);
     Debug::Log("Soldiers End  {0}  {1}", gameObject().name,
                fmt::format("({:.2f}, {:.2f}, {:.2f})", Target2.x, Target2.y, Target2.z));
 }

@@ -45,9 +45,13 @@ public:
     void Init();
     // Off to the defence line, once.
     void ArriveEnd();
-    // This soldier's place on the defence line, from its sibling index; the
-    // index is appended to its name.
+    // The same with the end marker already found (null: there is none), as
+    // squad control finds it once for the whole squad.
+    void ArriveEnd(const GameObject* end);
+    // This soldier's place on the defence line, from its sibling index, on the
+    // end marker's line; the index is appended to its name.
     Vector3 GetPosition();
+    Vector3 GetPosition(const GameObject* end);
     void CollideHandler(Transform& other);
     void AddSoldiers(int32_t count);
     void RemoveSoldiers(int32_t count);

@@ -1,5 +1,6 @@
 #include "Scripts/Game/Mission/MissionZombieAI.h"
 
+#include "Scripts/Game/Common/Nearest.h"
 #include "Scripts/Game/Mission/MissionPlayerControl.h"
 #include "Scripts/Game/Mission/MissionPrefabList.h"
 #include "engine/GameObject.h"
@@ -18,19 +19,9 @@ void MissionZombieAI::FixedUpdate() {
 std::optional<Vector3> MissionZombieAI::FindSoldier() const {
     MissionPlayerControl* control = MissionPlayerControl::Inst.Get();
     Transform* squad = control ? control->GetSoldierParent() : nullptr;
-    if (!squad) return std::nullopt;
-    const Vector3 self = transform().position();
-    std::optional<Vector3> nearest;
-    float best = 0.f;
-    for (Transform* soldier : squad->children()) {
-        const Vector3 at = soldier->position();
-        const float d = Math::Distance(at, self);
-        if (!nearest || d < best) {
-            nearest = at;
-            best = d;
-        }
-    }
-    return nearest;
+    Transform* nearest = squad ? Nearest::ChildOf(*squad, transform().position()) : nullptr;
+    if (!nearest) return std::nullopt;
+    return nearest->position();
 }
 
 const Prefab* MissionZombieAI::GetZombieDeadFx() {
