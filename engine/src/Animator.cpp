@@ -8,10 +8,12 @@ namespace zg {
 void Animator::SetBool(const std::string& name, bool value) {
     for (AnimatorParameter& p : parameters)
         if (p.name == name) {
+            _stale |= p.value != value;
             p.value = value;
             return;
         }
     parameters.push_back(AnimatorParameter{name, value});
+    _stale = true;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -21,8 +23,9 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 const AnimatorState* Animator::current() const {
-    return _current >= 0 && _current < static_cast<int>(states.size()) ? &states[static_cast<size_t>(_current)]
-                                                                       : nullptr;
+    return _current >= 0 && _current < static_cast<int>(states.size())
+               ? &states[static_cast<size_t>(_current)]
+               : nullptr;
 }
 
 bool Animator::Holds(const std::string& condition) const {
@@ -34,6 +37,7 @@ bool Animator::Holds(const std::string& condition) const {
 void Animator::OnEnable() {
     // Re-entering the hierarchy starts the machine over, as a fresh controller would.
     _current = -1;
+    _stale = true;
     gameObject()._animator = this;
     transform()._animated = true;
 }
@@ -45,6 +49,8 @@ void Animator::OnDisable() {
 }
 
 void Animator::Evaluate() {
+    // Cleared first: a state's behaviours may set parameters as it is entered.
+    _stale = false;
     int next = -1;
     for (size_t i = 0; i < states.size(); ++i)
         if (Holds(states[i].when)) {
@@ -62,7 +68,7 @@ void Animator::Evaluate() {
 
 void Animator::LateUpdate() {
     _stateTime += Time::deltaTime();
-    Evaluate();
+    if (_stale) Evaluate();
 }
 
 } // namespace zg

@@ -150,7 +150,9 @@ bool Reflection::Set(Component& c, const std::string& field, const Json& value, 
         return false;
     }
     SceneResolver refs({c.gameObject().scene()});
-    return SetValue(*f, &c, value, refs, error);
+    if (!SetValue(*f, &c, value, refs, error)) return false;
+    c.OnValidate();
+    return true;
 }
 
 bool Reflection::Call(Component& c, const std::string& method, const Json& args, Json& result,

@@ -4,6 +4,7 @@
 #include "engine/Audio.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
+#include "engine/internal/Reflection.h"
 
 using namespace zg;
 using namespace zg::test;
@@ -13,7 +14,9 @@ namespace {
 class Counter : public StateMachineBehaviour {
 public:
     std::string tag;
-    void OnStateEnter(Animator&, int state) override { Journal().push_back(tag + "@" + std::to_string(state)); }
+    void OnStateEnter(Animator&, int state) override {
+        Journal().push_back(tag + "@" + std::to_string(state));
+    }
 };
 
 class AnimatorTest : public EngineTest {
@@ -41,11 +44,22 @@ TEST_F(AnimatorTest, StatesFollowTheirBoolConditionsAndEntryRunsTheStateBehaviou
     a->SetBool("idle", true);
     backend->Step();
     EXPECT_EQ(a->current()->name, "Idle");
+    a->SetBool("idle", true);
+    backend->Step(2);
     EXPECT_EQ(Take(), (std::vector<std::string>{"idle@0", "run@1", "run2@1", "idle@0"}));
+    // A tool that sets the parameters by name is seen as a SetBool is.
+    std::string error;
+    ASSERT_TRUE(
+        Reflection::Set(*a, "parameters", Json::parse(R"([{"name": "idle", "value": false}])"), error))
+        << error;
+    backend->Step();
+    EXPECT_EQ(a->current()->name, "Run");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"run@1", "run2@1"}));
 }
 
 TEST_F(AnimatorTest, MaterialsCopyPropertiesAndRenderersOwnTheirCopy) {
-    assets.Write("materials/Red.json", R"({"color": [1, 0, 0, 1], "floats": {"_Brightness": 2}, "keywords": ["_X"]})");
+    assets.Write("materials/Red.json",
+                 R"({"color": [1, 0, 0, 1], "floats": {"_Brightness": 2}, "keywords": ["_X"]})");
     assets.Write("scenes/Main.json", R"({"objects": [{"name": "Cube", "components": [
       {"type": "MeshRenderer", "mesh": "Cube", "material": "Red"}, {"type": "AudioSource", "volume": 0.5}]}]})");
     StartEngine();

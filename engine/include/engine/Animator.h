@@ -3,6 +3,10 @@
 // a condition ("idle", "!idle" or "" for always) and a motion the renderer plays;
 // after every Update the first state whose condition holds is the current one,
 // and entering a state calls OnStateEnter on that state's behaviours.
+// The machine is only looked at again once something may have changed it (a
+// SetBool that changes a value, enabling, a field set by name), since a crowd
+// has thousands of animators that sit in one state for seconds; code that
+// changes parameters or states directly calls Evaluate.
 
 #include "engine/MonoBehaviour.h"
 #include "engine/StateMachineBehaviour.h"
@@ -45,11 +49,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
-    // Picks the state now; LateUpdate does this every frame.
+    void OnValidate() override { _stale = true; }
+    // Picks the state now; LateUpdate does this when something changed.
     void Evaluate();
 
 private:
     bool Holds(const std::string& condition) const;
+    bool _stale = true;
     int _current = -1;
     float _stateTime = 0.f;
 };

@@ -43,6 +43,11 @@ public:
     // Whether this is a MonoBehaviour (AsMonoBehaviour in MonoBehaviour.h casts without a dynamic_cast).
     bool IsMonoBehaviour() const { return _mono; }
 
+    // Called after a tool (the driver, a test through reflection) has set one
+    // of the registered fields by name, for a component that keeps something
+    // worked out from its fields.
+    virtual void OnValidate() {}
+
 private:
     friend class GameObject;
     friend class MonoBehaviour;
