@@ -62,7 +62,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
     for (const char* name : {"path", "component", "field", "key"}) {
         if (!r.contains(name)) continue;
         if (!r[name].is_string()) {
-            error = std::string(name) + ": expected a string, got " + Inspector::Show(r[name]);
+            error = std::string(name) + ": expected a string, got " + SceneProbe::Show(r[name]);
             return false;
         }
     }
@@ -79,7 +79,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
 
     if (r.contains("scene")) {
         if (!r["scene"].is_string()) {
-            error = "scene: expected a scene name, got " + Inspector::Show(r["scene"]);
+            error = "scene: expected a scene name, got " + SceneProbe::Show(r["scene"]);
             return false;
         }
         _kind = Kind::Scene;
@@ -89,7 +89,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
     }
     if (r.contains("timeScale")) {
         if (!r["timeScale"].is_number() || !(r["timeScale"].get<double>() >= 0)) {
-            error = "timeScale: expected a number from 0 up, got " + Inspector::Show(r["timeScale"]);
+            error = "timeScale: expected a number from 0 up, got " + SceneProbe::Show(r["timeScale"]);
             return false;
         }
         _kind = Kind::TimeScale;
@@ -114,15 +114,15 @@ bool Condition::Parse(const Json& r, std::string& error) {
         if (r.contains("equals")) {
             _kind = Kind::Equals;
             _value = r["equals"];
-            _expected = what + " to equal " + Inspector::Show(_value);
+            _expected = what + " to equal " + SceneProbe::Show(_value);
         } else {
             if (!r["contains"].is_string()) {
-                error = "contains: expected a text, got " + Inspector::Show(r["contains"]);
+                error = "contains: expected a text, got " + SceneProbe::Show(r["contains"]);
                 return false;
             }
             _kind = Kind::Contains;
             _value = r["contains"];
-            _expected = what + " to contain " + Inspector::Show(_value);
+            _expected = what + " to contain " + SceneProbe::Show(_value);
         }
         return true;
     }
@@ -137,7 +137,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
     if (r.contains("children")) {
         const Json& n = r["children"];
         if (!n.is_number_integer() || n.get<int64_t>() < 0 || n.get<int64_t>() > 1000000000) {
-            error = "children: expected a whole number of children, got " + Inspector::Show(n);
+            error = "children: expected a whole number of children, got " + SceneProbe::Show(n);
             return false;
         }
         _kind = Kind::Children;
@@ -147,7 +147,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
     }
     const char* name = r.contains("exists") ? "exists" : "active";
     if (!r[name].is_boolean()) {
-        error = std::string(name) + ": expected true or false, got " + Inspector::Show(r[name]);
+        error = std::string(name) + ": expected true or false, got " + SceneProbe::Show(r[name]);
         return false;
     }
     _value = r[name];
@@ -188,22 +188,22 @@ bool Condition::Holds(std::string& found) const {
             else
                 error = "a value that is not a 32-bit integer";
         } else if (_subject.field.empty()) {
-            GameObject* obj = Inspector::Find(_subject.path, error);
+            GameObject* obj = SceneProbe::Find(_subject.path, error);
             std::string text;
-            if (obj && Inspector::TextOf(*obj, text, error)) value = text;
+            if (obj && SceneProbe::TextOf(*obj, text, error)) value = text;
         } else {
-            Inspector::Read(_subject, value, error);
+            SceneProbe::Read(_subject, value, error);
         }
         if (!error.empty()) {
             found = error;
             return false;
         }
-        found = Inspector::Show(value);
+        found = SceneProbe::Show(value);
         if (_kind == Kind::Equals) return Same(value, _value);
         const std::string text = value.is_string() ? value.get<std::string>() : found;
         return text.find(_value.get<std::string>()) != std::string::npos;
     }
-    GameObject* obj = Inspector::Find(_subject.path, error);
+    GameObject* obj = SceneProbe::Find(_subject.path, error);
     if (_kind == Kind::Exists) {
         found = obj ? "an object there" : error;
         return (obj != nullptr) == _value.get<bool>();

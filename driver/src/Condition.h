@@ -16,7 +16,7 @@
 
 #include "driver/RequestParser.h"
 
-#include "Inspector.h"
+#include "SceneProbe.h"
 
 #include <string>
 
@@ -37,7 +37,7 @@ public:
 private:
     enum class Kind { Scene, TimeScale, Exists, Active, Children, Equals, Contains };
     Kind _kind = Kind::Scene;
-    Inspector::Subject _subject;
+    SceneProbe::Subject _subject;
     std::string _key; // a store key, when the value is the store's
     Json _value;
     std::string _expected;

@@ -4,8 +4,8 @@
 #include "driver/Recorder.h"
 
 #include "Condition.h"
-#include "Inspector.h"
 #include "LogBook.h"
+#include "SceneProbe.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -45,8 +45,8 @@ const std::pair<const char*, KeyCode> kKeys[] = {{"Escape", KeyCode::Escape},
                                                  {"Return", KeyCode::Return},
                                                  {"Space", KeyCode::Space}};
 
-Inspector::Subject SubjectOf(const Json& r) {
-    Inspector::Subject s;
+SceneProbe::Subject SubjectOf(const Json& r) {
+    SceneProbe::Subject s;
     const auto text = [&r](const char* name) {
         return r.contains(name) && r[name].is_string() ? r[name].get<std::string>() : std::string();
     };
@@ -92,7 +92,7 @@ public:
             return !required;
         }
         if (!_r[name].is_string()) {
-            error = std::string(name) + ": expected a string, got " + Inspector::Show(_r[name]);
+            error = std::string(name) + ": expected a string, got " + SceneProbe::Show(_r[name]);
             return false;
         }
         out = _r[name].get<std::string>();
@@ -104,7 +104,7 @@ public:
         const Json& v = _r[name];
         if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
             error =
-                fmt::format("{}: expected a number from {} to {}, got {}", name, lo, hi, Inspector::Show(v));
+                fmt::format("{}: expected a number from {} to {}, got {}", name, lo, hi, SceneProbe::Show(v));
             return false;
         }
         out = v.get<double>();
@@ -118,7 +118,7 @@ public:
         ok = ok && v.get<double>() >= static_cast<double>(lo) && v.get<double>() <= static_cast<double>(hi);
         if (!ok) {
             error = fmt::format("{}: expected a whole number from {} to {}, got {}", name, lo, hi,
-                                Inspector::Show(v));
+                                SceneProbe::Show(v));
             return false;
         }
         out = v.is_number_integer() ? v.get<int64_t>() : static_cast<int64_t>(v.get<double>());
@@ -312,9 +312,9 @@ bool Driver::PointOf(const Args& a, float& x, float& y, std::string& error) cons
         }
         std::string path;
         if (!a.Text("path", path, error)) return false;
-        GameObject* obj = Inspector::Find(path, error);
+        GameObject* obj = SceneProbe::Find(path, error);
         Vector2 at;
-        if (!obj || !Inspector::ScreenPoint(*obj, at, error)) return false;
+        if (!obj || !SceneProbe::ScreenPoint(*obj, at, error)) return false;
         x = at.x;
         y = at.y;
         return true;
@@ -338,7 +338,7 @@ bool KeyOf(const Json& v, KeyCode& key, std::string& error) {
             key = code;
             return true;
         }
-    error = "key: expected Escape, Back, Return or Space, got " + Inspector::Show(v);
+    error = "key: expected Escape, Back, Return or Space, got " + SceneProbe::Show(v);
     return false;
 }
 
@@ -350,7 +350,7 @@ bool Driver::Scene(const Args&, Json& result, std::string&) {
                   {"timeScale", Time::timeScale},
                   {"frame", Time::frameCount()},
                   {"objects", _engine.activeScene().objectCount()}};
-    Inspector::Tidy(result["timeScale"]);
+    SceneProbe::Tidy(result["timeScale"]);
     return true;
 }
 
@@ -388,12 +388,12 @@ bool Driver::Tree(const Args& a, Json& result, std::string& error) {
     std::string path;
     if (!a.Whole("depth", depth, 0, 10000, error) || !a.Text("path", path, error, false)) return false;
     if (path.empty() && !a.Has("path")) {
-        result = Inspector::SceneTree(static_cast<int>(depth));
+        result = SceneProbe::SceneTree(static_cast<int>(depth));
         return true;
     }
-    GameObject* obj = Inspector::Find(path, error);
+    GameObject* obj = SceneProbe::Find(path, error);
     if (!obj) return false;
-    result = Inspector::Tree(*obj, static_cast<int>(depth));
+    result = SceneProbe::Tree(*obj, static_cast<int>(depth));
     return true;
 }
 
@@ -402,7 +402,7 @@ bool Driver::Get(const Args& a, Json& result, std::string& error) {
     if (!a.Text("path", ignored, error, false) || !a.Text("component", ignored, error, false) ||
         !a.Text("field", ignored, error))
         return false;
-    return Inspector::Read(SubjectOf(a.request()), result, error);
+    return SceneProbe::Read(SubjectOf(a.request()), result, error);
 }
 
 bool Driver::Set(const Args& a, Json& result, std::string& error) {
@@ -428,7 +428,7 @@ bool Driver::Call(const Args& a, Json& result, std::string& error) {
         return false;
     if (a.Has("args") && !a.request()["args"].is_array()) {
         error =
-            "args: expected an array of the method's arguments, got " + Inspector::Show(a.request()["args"]);
+            "args: expected an array of the method's arguments, got " + SceneProbe::Show(a.request()["args"]);
         return false;
     }
     Json effect = Json::object();
@@ -442,8 +442,8 @@ bool Driver::Call(const Args& a, Json& result, std::string& error) {
 bool Driver::Text(const Args& a, Json& result, std::string& error) {
     std::string path, text;
     if (!a.Text("path", path, error)) return false;
-    GameObject* obj = Inspector::Find(path, error);
-    if (!obj || !Inspector::TextOf(*obj, text, error)) return false;
+    GameObject* obj = SceneProbe::Find(path, error);
+    if (!obj || !SceneProbe::TextOf(*obj, text, error)) return false;
     result = text;
     return true;
 }
@@ -464,7 +464,7 @@ bool Driver::Tap(const Args& a, Json& result, std::string& error) {
     int64_t pointer = 0;
     if (!PointOf(a, x, y, error) || !a.Whole("pointer", pointer, 0, 9, error)) return false;
     const GameObject* hit = _engine.core().ui().Raycast({x, y});
-    const Json hitPath = hit ? Json(Inspector::PathOf(*hit)) : Json(nullptr);
+    const Json hitPath = hit ? Json(SceneProbe::PathOf(*hit)) : Json(nullptr);
     input.Push(InputEvent::Down({x, y}, static_cast<int32_t>(pointer)));
     if (!RunFrames(1, error)) return false;
     input.Push(InputEvent::Up({x, y}, static_cast<int32_t>(pointer)));
@@ -472,7 +472,7 @@ bool Driver::Tap(const Args& a, Json& result, std::string& error) {
     result = FrameResult();
     result["at"] = Json::array({x, y});
     result["hit"] = hitPath;
-    Inspector::Tidy(result["at"]);
+    SceneProbe::Tidy(result["at"]);
     return true;
 }
 
@@ -492,7 +492,7 @@ bool Driver::Press(const Args& a, Json& result, std::string& error) {
         input.Push(InputEvent::Down({x, y}, static_cast<int32_t>(pointer)));
         _pointers[static_cast<int32_t>(pointer)] = {x, y};
         result = Json{{"at", Json::array({x, y})}};
-        Inspector::Tidy(result["at"]);
+        SceneProbe::Tidy(result["at"]);
     }
     if (!RunFrames(frames, error)) return false;
     result.update(FrameResult());
@@ -509,7 +509,7 @@ bool Driver::Move(const Args& a, Json& result, std::string& error) {
     _pointers[static_cast<int32_t>(pointer)] = {x, y};
     if (!RunFrames(frames, error)) return false;
     result = Json{{"at", Json::array({x, y})}};
-    Inspector::Tidy(result["at"]);
+    SceneProbe::Tidy(result["at"]);
     result.update(FrameResult());
     return true;
 }
@@ -534,7 +534,7 @@ bool Driver::Release(const Args& a, Json& result, std::string& error) {
         input.Push(InputEvent::Up(at, p));
         _pointers.erase(p);
         result = Json{{"at", Json::array({at.x, at.y})}};
-        Inspector::Tidy(result["at"]);
+        SceneProbe::Tidy(result["at"]);
     }
     if (!RunFrames(frames, error)) return false;
     result.update(FrameResult());
@@ -571,7 +571,7 @@ bool Driver::Hold(const Args& a, Json& result, std::string& error) {
     if (!released) return false;
     result = FrameResult();
     result["at"] = Json::array({x, y});
-    Inspector::Tidy(result["at"]);
+    SceneProbe::Tidy(result["at"]);
     return true;
 }
 
@@ -684,7 +684,7 @@ bool Driver::Prefs(const Args& a, Json& result, std::string& error) {
     const Json& value = a.request()["value"];
     if (!value.is_number_integer() || value.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
         value.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
-        error = "value: expected a 32-bit integer, got " + Inspector::Show(value) + "; nothing was changed";
+        error = "value: expected a 32-bit integer, got " + SceneProbe::Show(value) + "; nothing was changed";
         return false;
     }
     return Effect(Json{{"cmd", "prefs"}, {"key", key}, {"value", value}}, result, error);
@@ -733,15 +733,15 @@ bool Driver::Apply(const Json& effect, std::string& error) {
 bool Driver::ApplyEffect(const Json& effect, Json& result, std::string& error) {
     const std::string cmd =
         effect.contains("cmd") && effect["cmd"].is_string() ? effect["cmd"].get<std::string>() : "";
-    const Inspector::Subject subject = SubjectOf(effect);
+    const SceneProbe::Subject subject = SubjectOf(effect);
     if (cmd == "set") {
         if (!effect.contains("value")) {
             error = "needs value";
             return false;
         }
-        if (!Inspector::Write(subject, effect["value"], error)) return false;
+        if (!SceneProbe::Write(subject, effect["value"], error)) return false;
         std::string ignored;
-        if (!Inspector::Read(subject, result, ignored)) result = nullptr;
+        if (!SceneProbe::Read(subject, result, ignored)) result = nullptr;
         return true;
     }
     if (cmd == "call") {
@@ -753,11 +753,11 @@ bool Driver::ApplyEffect(const Json& effect, Json& result, std::string& error) {
         if (subject.path.empty()) {
             ok = Reflection::CallStatic(subject.component, method, args, result, error);
         } else {
-            GameObject* obj = Inspector::Find(subject.path, error);
-            Component* c = obj ? Inspector::ComponentOf(*obj, subject.component, error) : nullptr;
+            GameObject* obj = SceneProbe::Find(subject.path, error);
+            Component* c = obj ? SceneProbe::ComponentOf(*obj, subject.component, error) : nullptr;
             ok = c && Reflection::Call(*c, method, args, result, error);
         }
-        if (ok) Inspector::Tidy(result);
+        if (ok) SceneProbe::Tidy(result);
         return ok;
     }
     if (cmd == "prefs") {
@@ -791,7 +791,7 @@ bool Driver::ApplyEffect(const Json& effect, Json& result, std::string& error) {
         _engine.RequestSceneLoad(effect["name"].get<std::string>());
         return true;
     }
-    error = "not an effect: " + Inspector::Show(effect);
+    error = "not an effect: " + SceneProbe::Show(effect);
     return false;
 }
 

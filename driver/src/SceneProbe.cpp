@@ -1,4 +1,4 @@
-#include "Inspector.h"
+#include "SceneProbe.h"
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -43,7 +43,7 @@ std::string Quoted(const std::string& text) {
 
 Json Vec(const Vector3& v) {
     Json out = Json::array({v.x, v.y, v.z});
-    Inspector::Tidy(out);
+    SceneProbe::Tidy(out);
     return out;
 }
 
@@ -54,7 +54,7 @@ bool ReadVec(const Json& v, Vector3& out, std::string& error) {
              std::fabs(v[i].get<double>()) <= std::numeric_limits<float>::max();
         if (ok) out[static_cast<int>(i)] = static_cast<float>(v[i].get<double>());
     }
-    if (!ok) error = "expected [x, y, z] of finite numbers, got " + Inspector::Show(v);
+    if (!ok) error = "expected [x, y, z] of finite numbers, got " + SceneProbe::Show(v);
     return ok;
 }
 
@@ -90,7 +90,7 @@ bool WriteOwn(GameObject& obj, const std::string& field, const Json& v, std::str
     Vector3 vec;
     if (field == "active") {
         if (!v.is_boolean()) {
-            error = "active: expected true or false, got " + Inspector::Show(v);
+            error = "active: expected true or false, got " + SceneProbe::Show(v);
             return false;
         }
         obj.SetActive(v.get<bool>());
@@ -107,7 +107,7 @@ bool WriteOwn(GameObject& obj, const std::string& field, const Json& v, std::str
             t.SetLocalScale(vec);
     } else if (field == "name" || field == "tag" || field == "layer") {
         if (!v.is_string()) {
-            error = field + ": expected a string, got " + Inspector::Show(v);
+            error = field + ": expected a string, got " + SceneProbe::Show(v);
             return false;
         }
         const std::string s = v.get<std::string>();
@@ -162,7 +162,7 @@ bool WriteNonNumber(const FieldInfo* f, void* owner, const Json& v) {
 
 } // namespace
 
-GameObject* Inspector::Find(const std::string& path, std::string& error) {
+GameObject* SceneProbe::Find(const std::string& path, std::string& error) {
     Engine* engine = Engine::Current();
     if (!engine) {
         error = "no game is running";
@@ -186,7 +186,7 @@ GameObject* Inspector::Find(const std::string& path, std::string& error) {
     return obj;
 }
 
-std::string Inspector::PathOf(const GameObject& obj) {
+std::string SceneProbe::PathOf(const GameObject& obj) {
     std::string path = obj.name;
     for (const Transform* t = obj.transform().parent(); t; t = t->parent())
         path = t->gameObject().name + "/" + path;
@@ -195,7 +195,7 @@ std::string Inspector::PathOf(const GameObject& obj) {
     return path;
 }
 
-std::string Inspector::TypeName(const Component& c) {
+std::string SceneProbe::TypeName(const Component& c) {
     if (const TypeEntry* e = ComponentRegistry::Instance().Find(c)) return e->name;
     if (typeid(c) == typeid(Transform)) return "Transform";
     int status = 0;
@@ -205,7 +205,7 @@ std::string Inspector::TypeName(const Component& c) {
     return out.rfind("zg::", 0) == 0 ? out.substr(4) : out;
 }
 
-Json Inspector::Tree(const GameObject& obj, int depth) {
+Json SceneProbe::Tree(const GameObject& obj, int depth) {
     Json node = Json::object();
     node["name"] = obj.name;
     node["path"] = PathOf(obj);
@@ -229,7 +229,7 @@ Json Inspector::Tree(const GameObject& obj, int depth) {
     return node;
 }
 
-Json Inspector::SceneTree(int depth) {
+Json SceneProbe::SceneTree(int depth) {
     Json roots = Json::array();
     Engine* engine = Engine::Current();
     if (!engine) return roots;
@@ -249,7 +249,7 @@ Json Inspector::SceneTree(int depth) {
     return roots;
 }
 
-bool Inspector::TextOf(const GameObject& obj, std::string& text, std::string& error) {
+bool SceneProbe::TextOf(const GameObject& obj, std::string& text, std::string& error) {
     if (const Text* t = obj.GetComponent<Text>()) {
         text = t->text;
         return true;
@@ -262,7 +262,7 @@ bool Inspector::TextOf(const GameObject& obj, std::string& text, std::string& er
     return false;
 }
 
-Component* Inspector::ComponentOf(const GameObject& obj, const std::string& type, std::string& error) {
+Component* SceneProbe::ComponentOf(const GameObject& obj, const std::string& type, std::string& error) {
     std::string has;
     for (const std::unique_ptr<Component>& c : obj.components()) {
         const std::string name = TypeName(*c);
@@ -273,7 +273,7 @@ Component* Inspector::ComponentOf(const GameObject& obj, const std::string& type
     return nullptr;
 }
 
-bool Inspector::Read(const Subject& s, Json& value, std::string& error) {
+bool SceneProbe::Read(const Subject& s, Json& value, std::string& error) {
     if (s.field.empty()) {
         error = "needs a field";
         return false;
@@ -296,7 +296,7 @@ bool Inspector::Read(const Subject& s, Json& value, std::string& error) {
     return true;
 }
 
-bool Inspector::Write(const Subject& s, const Json& value, std::string& error) {
+bool SceneProbe::Write(const Subject& s, const Json& value, std::string& error) {
     if (s.field.empty()) {
         error = "needs a field";
         return false;
@@ -320,7 +320,7 @@ bool Inspector::Write(const Subject& s, const Json& value, std::string& error) {
     return Reflection::Set(*c, s.field, value, error);
 }
 
-bool Inspector::ScreenPoint(const GameObject& obj, Vector2& at, std::string& error) {
+bool SceneProbe::ScreenPoint(const GameObject& obj, Vector2& at, std::string& error) {
     Engine* engine = Engine::Current();
     if (!engine) {
         error = "no game is running";
@@ -371,7 +371,7 @@ bool Inspector::ScreenPoint(const GameObject& obj, Vector2& at, std::string& err
     return true;
 }
 
-void Inspector::Tidy(Json& v) {
+void SceneProbe::Tidy(Json& v) {
     if (v.is_structured()) {
         for (Json& item : v)
             Tidy(item);
@@ -393,7 +393,7 @@ void Inspector::Tidy(Json& v) {
     }
 }
 
-std::string Inspector::Show(const Json& v) {
+std::string SceneProbe::Show(const Json& v) {
     constexpr size_t Longest = 200;
     std::string text = v.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (text.size() > Longest) text = text.substr(0, Longest) + "...";

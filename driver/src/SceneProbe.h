@@ -1,5 +1,5 @@
 #pragma once
-// Inspector is the driver's view of the running game: objects by path, the
+// SceneProbe is the driver's view of the running game: objects by path, the
 // tree, texts, values by name and where on the screen an object is. A path
 // starts at a root object of the active scene ("Canvas/Setup/btnClose"); kept
 // objects are under "DontDestroyOnLoad/". A value is a component's field (the
@@ -23,7 +23,7 @@ class GameObject;
 
 namespace zg::driver {
 
-class Inspector {
+class SceneProbe {
 public:
     static constexpr const char* KeptRoot = "DontDestroyOnLoad";
 
