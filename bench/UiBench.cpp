@@ -3,10 +3,7 @@
 // laid out, hit by a press or a release every frame and put on the draw list,
 // headless. The window's text pictures are the backend's and are not here.
 
-#include "Scripts/GameComponents.h"
-#include "backends/headless/HeadlessBackend.h"
-#include "engine/Engine.h"
-#include "engine/internal/EngineCore.h"
+#include "UiFrameLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,33 +103,9 @@ private:
 };
 
 void BM_UiFrame(benchmark::State& state) {
-    zg::RegisterAllComponents();
     BenchAssets assets;
-    zg::Engine engine(zg::EngineConfig{assets.dir(), 3});
-    zg::HeadlessBackend backend(engine);
-    std::string error;
-    if (!engine.LoadSceneNow("Screen", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    size_t items = 0;
-    zg::detail::BackendHooks hooks;
-    hooks.draw = [&items](const zg::detail::DrawList& list) { items = list.screen.size(); };
-    engine.core().AttachBackend(std::move(hooks));
-    backend.Step(2);
     // A press on a panel of the top HUD, then its release: a hit test a frame, nothing that changes.
-    const zg::Vector2 label{120, 910};
-    bool down = false;
-    for (auto _ : state) {
-        if (down)
-            backend.PointerUp();
-        else
-            backend.PointerDown(label);
-        down = !down;
-        backend.Step();
-    }
-    state.counters["screenItems"] = static_cast<double>(items);
-    state.SetItemsProcessed(state.iterations());
+    zg::bench::PressAndReleaseEveryFrame(state, assets.dir(), "Screen", 2, zg::Vector2{120, 910});
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);
 
