@@ -342,6 +342,13 @@ bool KeyOf(const Json& v, KeyCode& key, std::string& error) {
     return false;
 }
 
+// Where a pointer command acted, as its reply says it.
+Json PointerAt(float x, float y) {
+    Json at = Json::array({x, y});
+    SceneProbe::Tidy(at);
+    return Json{{"at", at}};
+}
+
 } // namespace
 
 bool Driver::Scene(const Args&, Json& result, std::string&) {
@@ -470,9 +477,8 @@ bool Driver::Tap(const Args& a, Json& result, std::string& error) {
     input.Push(InputEvent::Up({x, y}, static_cast<int32_t>(pointer)));
     if (!RunFrames(1, error)) return false;
     result = FrameResult();
-    result["at"] = Json::array({x, y});
+    result.update(PointerAt(x, y));
     result["hit"] = hitPath;
-    SceneProbe::Tidy(result["at"]);
     return true;
 }
 
@@ -491,8 +497,7 @@ bool Driver::Press(const Args& a, Json& result, std::string& error) {
         if (!PointOf(a, x, y, error)) return false;
         input.Push(InputEvent::Down({x, y}, static_cast<int32_t>(pointer)));
         _pointers[static_cast<int32_t>(pointer)] = {x, y};
-        result = Json{{"at", Json::array({x, y})}};
-        SceneProbe::Tidy(result["at"]);
+        result = PointerAt(x, y);
     }
     if (!RunFrames(frames, error)) return false;
     result.update(FrameResult());
@@ -508,8 +513,7 @@ bool Driver::Move(const Args& a, Json& result, std::string& error) {
     _engine.core().input().Push(InputEvent::Move({x, y}, static_cast<int32_t>(pointer)));
     _pointers[static_cast<int32_t>(pointer)] = {x, y};
     if (!RunFrames(frames, error)) return false;
-    result = Json{{"at", Json::array({x, y})}};
-    SceneProbe::Tidy(result["at"]);
+    result = PointerAt(x, y);
     result.update(FrameResult());
     return true;
 }
@@ -533,8 +537,7 @@ bool Driver::Release(const Args& a, Json& result, std::string& error) {
         }
         input.Push(InputEvent::Up(at, p));
         _pointers.erase(p);
-        result = Json{{"at", Json::array({at.x, at.y})}};
-        SceneProbe::Tidy(result["at"]);
+        result = PointerAt(at.x, at.y);
     }
     if (!RunFrames(frames, error)) return false;
     result.update(FrameResult());
@@ -570,8 +573,7 @@ bool Driver::Hold(const Args& a, Json& result, std::string& error) {
     }
     if (!released) return false;
     result = FrameResult();
-    result["at"] = Json::array({x, y});
-    SceneProbe::Tidy(result["at"]);
+    result.update(PointerAt(x, y));
     return true;
 }
 
