@@ -26,17 +26,6 @@
 namespace zg::driver {
 namespace {
 
-GameObject* FindIn(const Scene& scene, std::string_view path) {
-    const size_t slash = path.find('/');
-    const std::string_view top = path.substr(0, slash);
-    for (const std::unique_ptr<GameObject>& o : scene.objects()) {
-        if (o->transform().parent() || o->name != top) continue;
-        if (slash == std::string_view::npos) return o.get();
-        if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
-
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -179,9 +168,9 @@ GameObject* SceneProbe::Find(const std::string& path, std::string& error) {
         return nullptr;
     }
     if (path.rfind(kept, 0) == 0)
-        obj = FindIn(engine->persistentScene(), std::string_view(path).substr(kept.size()));
+        obj = engine->persistentScene().Find(std::string_view(path).substr(kept.size()));
     else
-        obj = FindIn(engine->activeScene(), path);
+        obj = engine->activeScene().Find(path);
     if (!obj) error = "no object at path " + Quoted(path);
     return obj;
 }

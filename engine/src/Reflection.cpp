@@ -16,18 +16,6 @@ namespace {
 using detail::AnyValue;
 using detail::JsonValues;
 
-GameObject* FindInScene(const Scene& scene, const std::string& path) {
-    const std::string_view whole = path;
-    const size_t slash = whole.find('/');
-    const std::string_view top = whole.substr(0, slash);
-    for (const std::unique_ptr<GameObject>& o : scene.objects()) {
-        if (o->transform().parent() || o->name != top) continue;
-        if (slash == std::string_view::npos) return o.get();
-        if (Transform* t = o->transform().Find(whole.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
-
 // Paths of live objects, looked up in the given scenes in order.
 class SceneResolver : public detail::ReferenceResolver {
 public:
@@ -37,7 +25,7 @@ public:
                  std::string& error) override {
         GameObject* obj = nullptr;
         for (const Scene* s : _scenes)
-            if (s && (obj = FindInScene(*s, path))) break;
+            if (s && (obj = s->Find(path))) break;
         if (!obj) {
             error = "no object at path \"" + path + "\"";
             return false;

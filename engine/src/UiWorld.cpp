@@ -31,17 +31,6 @@ RectTransform* AsRect(const Transform& t) {
                                               : nullptr;
 }
 
-GameObject* FindInScene(const Scene& scene, std::string_view path) {
-    const size_t slash = path.find('/');
-    const std::string_view top = path.substr(0, slash);
-    for (const std::unique_ptr<GameObject>& o : scene.objects()) {
-        if (o->transform().parent() || o->name != top) continue;
-        if (slash == std::string_view::npos) return o.get();
-        if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
-
 template <class T> void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
@@ -186,7 +175,7 @@ bool UiWorld::ScreenPointOf(const std::string& path, Vector2& out, std::string& 
     GameObject* obj = nullptr;
     if (engine)
         for (const Scene* s : {&engine->activeScene(), &engine->persistentScene()})
-            if ((obj = FindInScene(*s, path))) break;
+            if ((obj = s->Find(path))) break;
     if (!obj) {
         error = "no object at path \"" + path + "\"";
         return false;

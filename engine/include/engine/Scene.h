@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zg {
@@ -23,6 +24,9 @@ public:
 
     const std::string& name() const { return _name; }
     std::vector<GameObject*> GetRootGameObjects() const;
+    // The object at a "/"-separated path from one of the roots ("Canvas/Setup/btnClose"),
+    // or nullptr; the first root of that name that has the rest of the path wins.
+    GameObject* Find(std::string_view path) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
     int objectCount() const { return static_cast<int>(_objects.size()); }
 
