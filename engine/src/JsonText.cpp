@@ -276,4 +276,17 @@ std::string JsonText::Where(const std::string& pointer) const {
     return LineColumn(_text, at);
 }
 
+bool JsonText::ParseObject(const std::string& text, const std::string& file, Json& out, std::string& error) {
+    std::string err;
+    if (!Parse(text, out, err)) {
+        error = file + ": " + err;
+        return false;
+    }
+    if (!out.is_object()) {
+        error = file + ": expected an object, got " + JsonValues::Describe(out);
+        return false;
+    }
+    return true;
+}
+
 } // namespace zg::detail

@@ -28,6 +28,8 @@ public:
 
     // False with "syntax error at line L, column C: ..." (or the depth) in error.
     bool Parse(const std::string& text, Json& out, std::string& error);
+    // A settings file's text: JSON whose top is an object; errors start with "file: ".
+    bool ParseObject(const std::string& text, const std::string& file, Json& out, std::string& error);
 
     // "line L, column C" of the value of the member at pointer ("/color",
     // "/floats/_Speed"), as the last Parse read it; empty when unknown.

@@ -34,15 +34,8 @@ bool Material::Read(const std::string& text, const std::string& file, Assets& as
     using detail::JsonValues;
     detail::JsonText parser(true);
     Json j;
+    if (!parser.ParseObject(text, file, j, error)) return false;
     std::string err;
-    if (!parser.Parse(text, j, err)) {
-        error = file + ": " + err;
-        return false;
-    }
-    if (!j.is_object()) {
-        error = file + ": expected an object, got " + JsonValues::Describe(j);
-        return false;
-    }
     // Every message names the place in the file and the key it is about.
     auto fail = [&](const std::string& pointer, const std::string& key, const std::string& what) {
         std::string where = parser.Where(pointer);

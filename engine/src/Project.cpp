@@ -65,15 +65,7 @@ private:
 bool Project::LoadText(const std::string& text, const std::string& file, std::string& error) {
     detail::JsonText parser(true);
     Json j;
-    std::string err;
-    if (!parser.Parse(text, j, err)) {
-        error = file + ": " + err;
-        return false;
-    }
-    if (!j.is_object()) {
-        error = file + ": expected an object, got " + JsonValues::Describe(j);
-        return false;
-    }
+    if (!parser.ParseObject(text, file, j, error)) return false;
     ProjectReader r(file, parser, error);
     static const char* keys[] = {"tags", "layers", "ignoreCollisions", "referenceResolution"};
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -116,6 +108,7 @@ bool Project::LoadText(const std::string& text, const std::string& file, std::st
     }
     if (j.contains("referenceResolution")) {
         float wh[2];
+        std::string err;
         if (!JsonValues::ReadFloats(j["referenceResolution"], wh, 2, 2, "[width, height]", err))
             return r.Fail("referenceResolution", err);
         if (!(wh[0] >= 1 && wh[1] >= 1))
