@@ -305,7 +305,11 @@ bool SceneProbe::Write(const Subject& s, const Json& value, std::string& error) 
     Component* c = ComponentOf(*obj, s.component, error);
     if (!c) return false;
     const TypeEntry* type = ComponentRegistry::Instance().Find(*c);
-    if (WriteNonNumber(type ? type->FindField(s.field) : nullptr, c, value)) return true;
+    if (WriteNonNumber(type ? type->FindField(s.field) : nullptr, c, value)) {
+        // Set by name all the same, so the component hears of it as reflection's sets tell it.
+        c->OnValidate();
+        return true;
+    }
     return Reflection::Set(*c, s.field, value, error);
 }
 
