@@ -233,6 +233,59 @@ TEST_F(SdlBackendTest, IdleAndRunningSoldiersMoveDifferently) {
     EXPECT_GT(run, idle + 1);
 }
 
+TEST_F(SdlBackendTest, AFarCrowdLooksTheSameBatchedAndCulledAsDrawnOneByOne) {
+    constexpr int Size = 256;
+    GameObject* camera = MakeCamera();
+    camera->transform().SetPosition({0, 5, -10});
+    camera->transform().SetRotation(Math::Euler({18.f, 0.f, 0.f}));
+    // Rows of little soldiers going off into the distance, some of them mirrored.
+    for (int row = 0; row < 40; ++row)
+        for (int column = -20; column < 20; ++column) {
+            const Vector3 at{0.7f * static_cast<float>(column), 0, 0.7f * static_cast<float>(row)};
+            const float mirror = (row * 40 + column) % 7 == 0 ? -1.f : 1.f;
+            GameObject* body = MakeCube(at + Vector3{0, 0.4f, 0}, {0.2f, 0.5f, 0.2f, 1});
+            body->transform().SetLocalScale({0.4f * mirror, 0.8f, 0.3f});
+            GameObject* head = MakeCube(at + Vector3{0, 0.95f, 0}, {0.9f, 0.7f, 0.6f, 1});
+            head->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+            head->GetComponent<MeshRenderer>()->mesh = PrimitiveMesh::Sphere;
+            GameObject* pack = MakeCube(at + Vector3{0, 0.5f, 0.2f}, {0.4f, 0.3f, 0.1f, 1});
+            pack->transform().SetLocalScale({0.3f, 0.2f, 0.15f * mirror});
+            pack->GetComponent<MeshRenderer>()->mesh = PrimitiveMesh::Capsule;
+        }
+    const auto draw = [&](bool batched, int frames, int& instances) {
+        SdlOptions o;
+        o.width = o.height = Size;
+        o.batchFarMeshes = batched;
+        o.sound = false;
+        std::string error;
+        backend = SdlBackend::Create(*engine, o, error);
+        EXPECT_TRUE(backend) << error;
+        std::vector<uint8_t> rgba;
+        if (!backend) return rgba;
+        // Every frame drawn: from the second on, the last one's depth leaves out what it hid.
+        backend->Step(frames, true);
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend->ReadPixels(rgba, w, h));
+        instances = backend->instances();
+        backend.reset();
+        return rgba;
+    };
+    int oneByOne = 0, batched = 0;
+    const std::vector<uint8_t> plain = draw(false, 1, oneByOne);
+    const std::vector<uint8_t> culled = draw(true, 3, batched);
+    ASSERT_EQ(plain.size(), culled.size());
+    EXPECT_LT(batched, oneByOne * 3 / 4) << "the rows behind the first hide much of themselves";
+    // The same picture, but for the odd edge pixel the CPU's rounding puts on the other side.
+    int differ = 0;
+    for (size_t i = 0; i < plain.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(plain[i + k] - culled[i + k]) > 40) {
+                ++differ;
+                break;
+            }
+    EXPECT_LE(differ, Size * Size / 500) << "pixels that differ";
+}
+
 TEST_F(SdlBackendTest, ASphereKeepsAWholeRoundOutlineNearAndFar) {
     // A bigger picture than the others': up close a sphere is over 100 pixels across.
     constexpr int Size = 256;

@@ -47,6 +47,20 @@ void main() {
 }
 )";
 
+// The far crowd, already in clip space (DynamicBatch).
+const char* BatchVertex = R"(
+layout(location = 0) in vec4 aClip;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+out vec3 vNormal;
+flat out vec4 vColor;
+void main() {
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = aClip;
+}
+)";
+
 const char* MeshFragment = R"(
 in vec3 vNormal;
 flat in vec4 vColor;
@@ -226,6 +240,9 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ebo);
     }
     glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteVertexArrays(1, &_batchVao);
+    glDeleteBuffers(1, &_batchVbo);
+    glDeleteBuffers(1, &_batchEbo);
     glDeleteVertexArrays(1, &_quadVao);
     glDeleteVertexArrays(1, &_emptyVao);
     glDeleteTextures(1, &_white);
@@ -246,13 +263,15 @@ GlRenderer::~GlRenderer() {
         if (font) TTF_CloseFont(font);
     if (TTF_WasInit()) TTF_Quit();
     glDeleteProgram(_meshProgram);
+    glDeleteProgram(_batchProgram);
     glDeleteProgram(_quadProgram);
 }
 
 bool GlRenderer::Init() {
     std::string log;
     _meshProgram = Link(MeshVertex, MeshFragment, log);
-    if (_meshProgram) _quadProgram = Link(QuadVertex, QuadFragment, log);
+    if (_meshProgram) _batchProgram = Link(BatchVertex, MeshFragment, log);
+    if (_batchProgram) _quadProgram = Link(QuadVertex, QuadFragment, log);
     if (!_quadProgram) {
         _error = "the renderer's shaders do not compile: " + log;
         return false;
@@ -261,6 +280,9 @@ bool GlRenderer::Init() {
     _uLightDir = glGetUniformLocation(_meshProgram, "uLightDir");
     _uLightColor = glGetUniformLocation(_meshProgram, "uLightColor");
     _uAmbient = glGetUniformLocation(_meshProgram, "uAmbient");
+    _uBatchLightDir = glGetUniformLocation(_batchProgram, "uLightDir");
+    _uBatchLightColor = glGetUniformLocation(_batchProgram, "uLightColor");
+    _uBatchAmbient = glGetUniformLocation(_batchProgram, "uAmbient");
     _uQuadMvp = glGetUniformLocation(_quadProgram, "uMvp");
     _uQuadColor = glGetUniformLocation(_quadProgram, "uColor");
     _uQuadUv = glGetUniformLocation(_quadProgram, "uUvRect");
@@ -274,6 +296,9 @@ bool GlRenderer::Init() {
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.radius = data.boundingRadius;
         m.detailRadius = data.detailRadius;
+        m.lo = glm::vec3(INFINITY), m.hi = glm::vec3(-INFINITY);
+        for (const Vertex& v : data.vertices)
+            m.lo = glm::min(m.lo, glm::vec3(v.position)), m.hi = glm::max(m.hi, glm::vec3(v.position));
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
@@ -283,7 +308,24 @@ bool GlRenderer::Init() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.vao = MakeVao(m, true);
+        if (i % DetailLevels >= BatchedFromLevel) _dynamic.SetShape(static_cast<size_t>(i), data);
     }
+    glGenVertexArrays(1, &_batchVao);
+    glGenBuffers(1, &_batchVbo);
+    glGenBuffers(1, &_batchEbo);
+    glBindVertexArray(_batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _batchVbo);
+    using BatchVertex = DynamicBatch::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, clip)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _batchEbo);
     // Sprites and text draw the quad one at a time, without instance data.
     _quadVao = MakeVao(_meshes[static_cast<size_t>(PrimitiveMesh::Quad) * DetailLevels], false);
     glBindVertexArray(0);
@@ -398,6 +440,11 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     for (std::vector<Instance>& b : _batches)
         b.clear();
     _quads.clear();
+    _viewProj = viewProj;
+    _dynamic.Begin(target.width, target.height);
+    const LastFrameOcclusion::Camera seenBy{_view, proj, target.width, target.height, camera.orthographic};
+    if (_batching) _occlusion.Begin(seenBy);
+    _hidden = 0;
     for (const detail::DrawList::Mesh& m : list.meshes)
         AddMesh(m);
     for (const detail::DrawList::SpriteQuad& q : list.sprites)
@@ -441,7 +488,39 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
                             static_cast<GLsizeiptr>(_batches[b].size() * sizeof(Instance)),
                             _batches[b].data());
     }
+    const size_t farIndices = _dynamic.indexCount();
+    if (farIndices) {
+        glBindVertexArray(_batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _batchVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(_dynamic.vertexCount() * sizeof(DynamicBatch::Vertex)),
+                     _dynamic.vertices(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(farIndices * sizeof(uint32_t)),
+                     _dynamic.indices(), GL_STREAM_DRAW);
+        // The instanced draws below point their attributes at the bound buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    }
     for (int transparent = 0; transparent < 2; ++transparent) {
+        if (transparent && farIndices) {
+            // The far crowd after the near shapes, which hide much of it.
+            glUseProgram(_batchProgram);
+            glUniform3fv(_uBatchLightDir, 1, glm::value_ptr(_lightDir));
+            glUniform3fv(_uBatchLightColor, 1, glm::value_ptr(_lightColor));
+            glUniform3f(_uBatchAmbient, Ambient, Ambient, Ambient * 1.08f);
+            glFrontFace(GL_CCW);
+            glBindVertexArray(_batchVao);
+            // In pieces, so that a software renderer draws one while the next is set up.
+            const size_t piece = std::max<size_t>(farIndices / 4 / 3 * 3, 3 * 4096);
+            for (size_t at = 0; at < farIndices; at += piece) {
+                const size_t count = std::min(piece, farIndices - at);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(at * sizeof(uint32_t)));
+                glFlush();
+                ++_drawCalls;
+            }
+            _instances += static_cast<int>(_dynamic.instances());
+            glUseProgram(_meshProgram);
+        }
         if (transparent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -467,6 +546,16 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     }
     glFrontFace(GL_CCW);
     DrawQuads(viewProj);
+    // A crowd's depth, for the next frame to leave out what it hides. Reading
+    // it waits for this frame's pixels, which the frame's end would wait for anyway.
+    if (_batching && _dynamic.instances() + _hidden >= OcclusionFromInstances) {
+        std::vector<float>& depth = _occlusion.Capture(seenBy);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+        glReadPixels(0, 0, target.width, target.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        if (glGetError() != GL_NO_ERROR) _occlusion.Drop();
+    } else {
+        _occlusion.Drop();
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -486,8 +575,17 @@ void GlRenderer::AddMesh(const detail::DrawList::Mesh& r) {
     const float pixels = _meshes[mesh].detailRadius * scale * _pixelsPerUnit / depth;
     mesh += pixels < 6.f ? 3 : pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
     const Color c = r.color;
-    bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     bool transparent = c.a < 0.999f;
+    if (!transparent && _batching && _dynamic.Has(mesh)) {
+        const glm::mat4 mvp = _viewProj * model;
+        if (_occlusion.Hidden(mvp, _meshes[mesh].lo, _meshes[mesh].hi)) {
+            ++_hidden;
+            return;
+        }
+        _dynamic.Add(mesh, mvp, model, {c.r, c.g, c.b, c.a});
+        return;
+    }
+    bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     _batches[mesh * 4 + static_cast<size_t>(mirrored) * 2 + static_cast<size_t>(transparent)].push_back(
         {model, {c.r, c.g, c.b, c.a}});
 }

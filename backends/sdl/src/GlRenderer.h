@@ -5,13 +5,17 @@
 // effects, ping-ponging between two offscreen pictures, the last one writing
 // the output; then the user interface in pixels over everything, each label's
 // picture kept while its text and look stay, so an unchanged label costs a
-// lookup a frame. Scene
+// lookup a frame. The far crowd's small meshes are not instanced: they go
+// through one stream transformed on the CPU (DynamicBatch), where those the
+// last frame hid behind nearer ones are left out (LastFrameOcclusion). Scene
 // coordinates are left-handed and stay so: the view is the camera's inverse
 // and the projection a left-handed one, so no vertex is mirrored.
 //
 // It needs a current GL context for its whole life; the backend hands its
 // Blit and ShaderSupported to the engine as hooks.
 
+#include "DynamicBatch.h"
+#include "LastFrameOcclusion.h"
 #include "PrimitiveMeshes.h"
 
 #include "engine/Graphics.h"
@@ -67,6 +71,12 @@ public:
     bool ShaderSupported(const Shader& shader);
     void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material);
 
+    // Far meshes go through one CPU-transformed stream (DynamicBatch) unless
+    // this is off; the picture is the same either way, to a pixel at an edge.
+    void SetBatching(bool on) { _batching = on; }
+    // A frame went by undrawn: what the last picture hid may have moved since.
+    void Skipped() { _occlusion.Drop(); }
+
     // Draw calls and mesh instances of the last frame, for benchmarks.
     int drawCalls() const { return _drawCalls; }
     int instances() const { return _instances; }
@@ -77,6 +87,7 @@ private:
         GLsizei indexCount = 0;
         float radius = 0;       // bounding, for culling
         float detailRadius = 0; // for the level of detail (MeshData)
+        glm::vec3 lo{0.f}, hi{0.f}; // the box round its vertices
     };
     struct Instance {
         glm::mat4 model;
@@ -131,12 +142,23 @@ private:
 
     bool _ok = false;
     std::string _error;
-    GLuint _meshProgram = 0, _quadProgram = 0;
+    GLuint _meshProgram = 0, _batchProgram = 0, _quadProgram = 0;
+    GLint _uBatchLightDir = -1, _uBatchLightColor = -1, _uBatchAmbient = -1;
     GLint _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1;
     GLint _uQuadMvp = -1, _uQuadColor = -1, _uQuadUv = -1, _uQuadTex = -1;
     // By mesh, then level of detail.
     std::array<Mesh, 6 * DetailLevels> _meshes;
     GLuint _instanceBuffer = 0;
+    // The detail levels from which meshes go through the dynamic batch.
+    static constexpr int BatchedFromLevel = 1;
+    DynamicBatch _dynamic;
+    // Crowds of at least this many batched meshes keep their depth for the next frame.
+    static constexpr size_t OcclusionFromInstances = 512;
+    LastFrameOcclusion _occlusion;
+    size_t _hidden = 0; // batched meshes left out this frame as hidden
+    glm::mat4 _viewProj{1.f};
+    bool _batching = true;
+    GLuint _batchVao = 0, _batchVbo = 0, _batchEbo = 0;
     GLsizeiptr _instanceCapacity = 0;
     GLuint _quadVao = 0, _emptyVao = 0, _white = 0;
 

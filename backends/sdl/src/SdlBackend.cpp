@@ -146,12 +146,16 @@ bool SdlBackend::Start(std::string& error) {
         _renderer.reset();
         return false;
     }
+    _renderer->SetBatching(_options.batchFarMeshes);
     if (_options.sound) _audio = std::make_unique<SdlAudio>();
     _engine.core().input().SetScreenSize(
         {static_cast<float>(_options.width), static_cast<float>(_options.height)});
     detail::BackendHooks hooks;
     hooks.draw = [this](const detail::DrawList& list) {
-        if (_drawThisFrame) Draw(list);
+        if (_drawThisFrame)
+            Draw(list);
+        else
+            _renderer->Skipped();
     };
     hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) {
         _renderer->Blit(s, d, m);

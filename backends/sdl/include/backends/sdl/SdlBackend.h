@@ -39,6 +39,9 @@ struct SdlOptions {
     bool sound = true;
     // Retry with SDL's offscreen video driver when no display answers.
     bool offscreenFallback = false;
+    // The far crowd's small meshes drawn as one stream and left out where the
+    // last frame hid them; off, each is an instance. The picture is the same.
+    bool batchFarMeshes = true;
 };
 
 struct FrameTimes {
