@@ -136,9 +136,21 @@ glm::mat4 MotionMatrix(const Animator& animator, float phase) {
     return glm::mat4(1.f);
 }
 
+// Translation * rotation * scale, put together column by column.
 glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation());
-    return glm::scale(m, t.localScale());
+    const glm::mat3 r = glm::mat3_cast(t.localRotation());
+    const Vector3 s = t.localScale(), p = t.localPosition();
+    return glm::mat4(glm::vec4(r[0] * s.x, 0.f), glm::vec4(r[1] * s.y, 0.f), glm::vec4(r[2] * s.z, 0.f),
+                     glm::vec4(p, 1.f));
+}
+
+// a * b for matrices whose bottom row is (0, 0, 0, 1), as every pose is.
+glm::mat4 Affine(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 m;
+    for (int i = 0; i < 4; ++i)
+        m[i] = a[0] * b[i].x + a[1] * b[i].y + a[2] * b[i].z;
+    m[3] += a[3];
+    return m;
 }
 
 } // namespace
@@ -156,7 +168,7 @@ glm::mat4 RenderWorld::DrawMatrix(const Transform& t) {
     if (!a) return t.localToWorldMatrix();
     glm::mat4 m = AnimatedMatrix(*a);
     for (int i = depth - 1; i >= 0; --i)
-        m = m * LocalMatrix(*path[i]);
+        m = Affine(m, LocalMatrix(*path[i]));
     return m;
 }
 
@@ -166,9 +178,9 @@ const glm::mat4& RenderWorld::AnimatedMatrix(const Transform& a) {
     Animated& slot = _animated[static_cast<size_t>(hash >> 56)];
     if (slot.transform == &a && slot.build == _build) return slot.matrix;
     const glm::mat4 above = a.parent() ? DrawMatrix(*a.parent()) : glm::mat4(1.f);
-    glm::mat4 m = above * LocalMatrix(a);
+    glm::mat4 m = Affine(above, LocalMatrix(a));
     const Animator& animator = *a.gameObject()._animator;
-    if (animator.enabled()) m = m * MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z);
+    if (animator.enabled()) m = Affine(m, MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z));
     // Filled after the walk above, which may have used this slot for an animated ancestor.
     slot = Animated{&a, _build, m};
     return slot.matrix;
