@@ -241,7 +241,15 @@ inline bool MonoBehaviour::Overrides(uint16_t hook) const {
 // called virtually.
 template <class T, int Hook>
 void MonoBehaviour::RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end) {
+    // A crowd's behaviours lie all over the slabs: ask for one a few calls
+    // ahead, so that its cache misses overlap the calls before it.
+    constexpr size_t Ahead = 4;
     for (size_t i = begin; i < end; ++i) {
+        if (i + Ahead < end) {
+            const char* next = reinterpret_cast<const char*>(list[i + Ahead]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
         MonoBehaviour* b = list[i];
         if (!b->_live) continue;
         T* t = static_cast<T*>(b);
