@@ -9,6 +9,8 @@
 #include "engine/SlabAllocator.h"
 #include "engine/Transform.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -91,12 +93,31 @@ private:
     friend class RenderWorld;
     friend class Animator;
 
-    // A final type is matched by its exact type alone; others need the cast.
+    // Whether a component is a T, by its dynamic type: a final T only by its
+    // exact type, another by the cast. Both compare type names when the types
+    // differ, and the answer for one dynamic type never changes, so the last
+    // answers are kept by the address of their type's record: enough for every
+    // type on a busy object, which a search for a T walks one after another.
     template <class T> static T* As(Component* c) {
+        struct Seen {
+            const std::type_info* type = nullptr;
+            ptrdiff_t offset = 0; // from the component to its T, or Not
+        };
+        static constexpr ptrdiff_t Not = PTRDIFF_MIN;
+        static constexpr unsigned Kept = 16;
+        static Seen seen[Kept];
+        static unsigned next = 0;
+        const std::type_info* type = &typeid(*c);
+        for (const Seen& s : seen)
+            if (s.type == type)
+                return s.offset == Not ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+        T* t = nullptr;
         if constexpr (std::is_final_v<T>)
-            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+            t = *type == typeid(T) ? static_cast<T*>(c) : nullptr;
         else
-            return dynamic_cast<T*>(c);
+            t = dynamic_cast<T*>(c);
+        seen[next++ % Kept] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : Not};
+        return t;
     }
     friend class Transform;
     friend class Behaviour;
