@@ -286,6 +286,37 @@ TEST_F(SdlBackendTest, AFarCrowdLooksTheSameBatchedAndCulledAsDrawnOneByOne) {
     EXPECT_LE(differ, Size * Size / 500) << "pixels that differ";
 }
 
+TEST_F(SdlBackendTest, AThingGoingAwayFastNeverHidesBehindItsOwnLastPicture) {
+    SdlOptions o;
+    o.width = o.height = 128;
+    o.sound = false;
+    std::string error;
+    backend = SdlBackend::Create(*engine, o, error);
+    ASSERT_TRUE(backend) << error;
+    MakeCamera();
+    // Enough of a far crowd that the frames keep their depth for the next.
+    for (int i = 0; i < 800; ++i) {
+        GameObject* filler =
+            MakeCube({-6.f + 0.3f * static_cast<float>(i % 40), -3.f, 20.f + static_cast<float>(i / 40)},
+                     {0.2f, 0.6f, 0.2f, 1});
+        filler->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+    }
+    // Straight ahead and going away, as a bullet fired into the distance: its
+    // last picture covers all of where it is now.
+    GameObject* shot = MakeCube({0, 0, 10}, {1, 0, 0, 1});
+    for (int frame = 0; frame < 8; ++frame) {
+        shot->transform().SetPosition({0, 0, 10.f + 0.6f * static_cast<float>(frame)});
+        backend->Step(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(backend->ReadPixels(rgba, w, h));
+        int red = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            red += rgba[i] > 150 && rgba[i + 1] < 60;
+        EXPECT_GT(red, 0) << "frame " << frame;
+    }
+}
+
 TEST_F(SdlBackendTest, ASphereKeepsAWholeRoundOutlineNearAndFar) {
     // A bigger picture than the others': up close a sphere is over 100 pixels across.
     constexpr int Size = 256;

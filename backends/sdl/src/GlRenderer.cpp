@@ -445,8 +445,10 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     const LastFrameOcclusion::Camera seenBy{_view, proj, target.width, target.height, camera.orthographic};
     if (_batching) _occlusion.Begin(seenBy);
     _hidden = 0;
-    for (const detail::DrawList::Mesh& m : list.meshes)
-        AddMesh(m);
+    // A renderer's place in the list stays while it is drawn: its depth of the last frame is kept by it.
+    _lastDepth.resize(list.meshes.size(), NAN);
+    for (size_t i = 0; i < list.meshes.size(); ++i)
+        AddMesh(list.meshes[i], i);
     for (const detail::DrawList::SpriteQuad& q : list.sprites)
         AddSprite(q);
     for (const detail::DrawList::Label& t : list.texts)
@@ -561,7 +563,7 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::AddMesh(const detail::DrawList::Mesh& r) {
+void GlRenderer::AddMesh(const detail::DrawList::Mesh& r, size_t index) {
     const glm::mat4& model = r.model;
     size_t mesh = static_cast<size_t>(r.mesh) * DetailLevels;
     float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -570,7 +572,10 @@ void GlRenderer::AddMesh(const detail::DrawList::Mesh& r) {
     glm::vec4 centre{glm::vec3(model[3]), 1.f};
     for (const glm::vec4& plane : _frustum)
         if (glm::dot(plane, centre) < -radius) return;
-    float depth = _orthographic ? 1.f : std::max((_view * centre).z, 1e-3f);
+    const float viewDepth = (_view * centre).z;
+    const float before = _lastDepth[index];
+    _lastDepth[index] = viewDepth;
+    float depth = _orthographic ? 1.f : std::max(viewDepth, 1e-3f);
     // The round parts' radius on screen in pixels, below which fewer sides look the same.
     const float pixels = _meshes[mesh].detailRadius * scale * _pixelsPerUnit / depth;
     mesh += pixels < 6.f ? 3 : pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
@@ -578,7 +583,10 @@ void GlRenderer::AddMesh(const detail::DrawList::Mesh& r) {
     bool transparent = c.a < 0.999f;
     if (!transparent && _batching && _dynamic.Has(mesh)) {
         const glm::mat4 mvp = _viewProj * model;
-        if (_occlusion.Hidden(mvp, _meshes[mesh].lo, _meshes[mesh].hi)) {
+        // Going away from the eye faster than the margin, a thing could hide
+        // behind its own last picture (a bullet fired ahead): it is not tested.
+        const bool steady = viewDepth - before <= 0.5f * LastFrameOcclusion::Margin;
+        if (steady && _occlusion.Hidden(mvp, _meshes[mesh].lo, _meshes[mesh].hi)) {
             ++_hidden;
             return;
         }

@@ -85,8 +85,8 @@ private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
-        float radius = 0;       // bounding, for culling
-        float detailRadius = 0; // for the level of detail (MeshData)
+        float radius = 0;           // bounding, for culling
+        float detailRadius = 0;     // for the level of detail (MeshData)
         glm::vec3 lo{0.f}, hi{0.f}; // the box round its vertices
     };
     struct Instance {
@@ -120,7 +120,8 @@ private:
     GLuint MakeVao(const Mesh& m, bool instanced);
     // Points the bound vertex array's instance attributes at the instance buffer from instance first on.
     void PointInstances(size_t first);
-    void AddMesh(const detail::DrawList::Mesh& m);
+    // index: the mesh's place in the draw list.
+    void AddMesh(const detail::DrawList::Mesh& m, size_t index);
     void AddSprite(const detail::DrawList::SpriteQuad& q);
     void AddText(const detail::DrawList::Label& t);
     void DrawScene(const detail::DrawList& list, const Target& target);
@@ -155,7 +156,8 @@ private:
     // Crowds of at least this many batched meshes keep their depth for the next frame.
     static constexpr size_t OcclusionFromInstances = 512;
     LastFrameOcclusion _occlusion;
-    size_t _hidden = 0; // batched meshes left out this frame as hidden
+    size_t _hidden = 0;            // batched meshes left out this frame as hidden
+    std::vector<float> _lastDepth; // by place in the draw list: the view depth it was last seen at, or NaN
     glm::mat4 _viewProj{1.f};
     bool _batching = true;
     GLuint _batchVao = 0, _batchVbo = 0, _batchEbo = 0;

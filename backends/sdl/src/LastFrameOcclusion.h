@@ -4,7 +4,8 @@
 // boots and rifles behind the row in front. A box counts as hidden only when
 // every pixel round its outline held something nearer than its nearest corner
 // by a margin, so that nothing moving away by less than that in a frame hides
-// behind its own picture of the frame before.
+// behind its own picture of the frame before; the renderer does not ask for
+// what went away faster.
 //
 // Things uncovered since the last frame show one frame late. To keep that
 // to a rare frame, the test stands down when the camera turned, moved back,
