@@ -122,9 +122,8 @@ void MissionSoldierAI::Start() {
 void MissionSoldierAI::Update() {
     if (Rigidbody* body = _rb.Get()) {
         // Written only when it is not zero already: a crowd's bodies then stay clean in the cache.
-        static constexpr Vector3 Zero{0, 0, 0};
-        if (!SameBits(body->velocity, Zero)) body->velocity = Zero;
-        if (!SameBits(body->angularVelocity, Zero)) body->angularVelocity = Zero;
+        if (!SameBits(body->velocity, Math::Zero)) body->velocity = Math::Zero;
+        if (!SameBits(body->angularVelocity, Math::Zero)) body->angularVelocity = Math::Zero;
     }
 }
 
