@@ -229,6 +229,17 @@ void GlRenderer::PointInstances(size_t first) {
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
+GlRenderer::Lighting GlRenderer::LightingOf(GLuint program) {
+    return {glGetUniformLocation(program, "uLightDir"), glGetUniformLocation(program, "uLightColor"),
+            glGetUniformLocation(program, "uAmbient")};
+}
+
+void GlRenderer::SetLighting(const Lighting& l) const {
+    glUniform3fv(l.direction, 1, glm::value_ptr(_lightDir));
+    glUniform3fv(l.color, 1, glm::value_ptr(_lightColor));
+    glUniform3f(l.ambient, Ambient, Ambient, Ambient * 1.08f);
+}
+
 GlRenderer::GlRenderer() {
     _ok = Init();
 }
@@ -277,12 +288,8 @@ bool GlRenderer::Init() {
         return false;
     }
     _uViewProj = glGetUniformLocation(_meshProgram, "uViewProj");
-    _uLightDir = glGetUniformLocation(_meshProgram, "uLightDir");
-    _uLightColor = glGetUniformLocation(_meshProgram, "uLightColor");
-    _uAmbient = glGetUniformLocation(_meshProgram, "uAmbient");
-    _uBatchLightDir = glGetUniformLocation(_batchProgram, "uLightDir");
-    _uBatchLightColor = glGetUniformLocation(_batchProgram, "uLightColor");
-    _uBatchAmbient = glGetUniformLocation(_batchProgram, "uAmbient");
+    _meshLighting = LightingOf(_meshProgram);
+    _batchLighting = LightingOf(_batchProgram);
     _uQuadMvp = glGetUniformLocation(_quadProgram, "uMvp");
     _uQuadColor = glGetUniformLocation(_quadProgram, "uColor");
     _uQuadUv = glGetUniformLocation(_quadProgram, "uUvRect");
@@ -296,9 +303,7 @@ bool GlRenderer::Init() {
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.radius = data.boundingRadius;
         m.detailRadius = data.detailRadius;
-        m.lo = glm::vec3(INFINITY), m.hi = glm::vec3(-INFINITY);
-        for (const Vertex& v : data.vertices)
-            m.lo = glm::min(m.lo, glm::vec3(v.position)), m.hi = glm::max(m.hi, glm::vec3(v.position));
+        m.lo = data.boundsMin, m.hi = data.boundsMax;
         glGenBuffers(1, &m.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
@@ -468,9 +473,7 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
     glCullFace(GL_BACK);
     glUseProgram(_meshProgram);
     glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(_uLightDir, 1, glm::value_ptr(_lightDir));
-    glUniform3fv(_uLightColor, 1, glm::value_ptr(_lightColor));
-    glUniform3f(_uAmbient, Ambient, Ambient, Ambient * 1.08f);
+    SetLighting(_meshLighting);
     // Every batch goes up in one piece before the first draw: a software
     // renderer already at work on a draw would first finish it before taking
     // a write to the buffer that draw reads.
@@ -506,9 +509,7 @@ void GlRenderer::DrawScene(const detail::DrawList& list, const Target& target) {
         if (transparent && farIndices) {
             // The far crowd after the near shapes, which hide much of it.
             glUseProgram(_batchProgram);
-            glUniform3fv(_uBatchLightDir, 1, glm::value_ptr(_lightDir));
-            glUniform3fv(_uBatchLightColor, 1, glm::value_ptr(_lightColor));
-            glUniform3f(_uBatchAmbient, Ambient, Ambient, Ambient * 1.08f);
+            SetLighting(_batchLighting);
             glFrontFace(GL_CCW);
             glBindVertexArray(_batchVao);
             // In pieces, so that a software renderer draws one while the next is set up.

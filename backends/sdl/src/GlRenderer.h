@@ -144,8 +144,15 @@ private:
     bool _ok = false;
     std::string _error;
     GLuint _meshProgram = 0, _batchProgram = 0, _quadProgram = 0;
-    GLint _uBatchLightDir = -1, _uBatchLightColor = -1, _uBatchAmbient = -1;
-    GLint _uViewProj = -1, _uLightDir = -1, _uLightColor = -1, _uAmbient = -1;
+    // The sun's uniforms of a program that draws meshes (instanced or batched).
+    struct Lighting {
+        GLint direction = -1, color = -1, ambient = -1;
+    };
+    static Lighting LightingOf(GLuint program);
+    // For the program in use: this frame's sun and the ambient light.
+    void SetLighting(const Lighting& l) const;
+    Lighting _meshLighting, _batchLighting;
+    GLint _uViewProj = -1;
     GLint _uQuadMvp = -1, _uQuadColor = -1, _uQuadUv = -1, _uQuadTex = -1;
     // By mesh, then level of detail.
     std::array<Mesh, 6 * DetailLevels> _meshes;

@@ -27,10 +27,10 @@ bool LastFrameOcclusion::Begin(const Camera& camera) {
     // Where the eye went, in the drawing camera's axes: x right, y up, z ahead.
     const glm::vec3 eyeBefore = -glm::transpose(before) * glm::vec3(_drawn.view[3]);
     const glm::vec3 eyeNow = -glm::transpose(now) * glm::vec3(camera.view[3]);
-    _sideways = before * (eyeNow - eyeBefore);
+    const glm::vec3 moved = before * (eyeNow - eyeBefore);
     // Backing away brings hidden things nearer than the picture says.
-    if (_sideways.z < -0.25f * Margin) return false;
-    _sideways.z = 0.f;
+    if (moved.z < -0.25f * Margin) return false;
+    _sideways = glm::length(glm::vec2(moved));
     if (!_summarised) Summarise();
     _active = true;
     return true;
@@ -66,7 +66,7 @@ bool LastFrameOcclusion::Hidden(const glm::mat4& mvp, const glm::vec3& lo, const
     }
     const float behind = WindowDepth(nearest - Margin);
     if (!(behind > 0.f)) return false;
-    const float sideways = glm::length(_sideways) * _pixelsPerUnit / (_drawn.orthographic ? 1.f : nearest);
+    const float sideways = _sideways * _pixelsPerUnit / (_drawn.orthographic ? 1.f : nearest);
     // The pixels whose centres the box may cover, widened by what the camera's move shifts.
     const float grow = _shiftPixels + sideways;
     const int x0 = std::max(static_cast<int>(std::ceil(minX - grow - 0.5f)), 0);

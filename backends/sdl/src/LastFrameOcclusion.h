@@ -58,7 +58,7 @@ private:
     bool _summarised = false;
     bool _active = false;
     float _shiftPixels = 0.f; // what this frame's turn adds to every outline
-    glm::vec3 _sideways{0.f}; // the camera's move since, in its own space
+    float _sideways = 0.f;    // how far the camera stepped across its view since
     float _pixelsPerUnit = 1.f;
 };
 

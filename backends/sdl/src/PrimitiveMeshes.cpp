@@ -145,8 +145,11 @@ MeshData BuildPrimitive(PrimitiveMesh mesh, Detail detail) {
     }
     m.detailRadius = mesh == PrimitiveMesh::Plane ? 5.f : 0.5f;
     FixWinding(m);
-    for (const Vertex& v : m.vertices)
+    if (!m.vertices.empty()) m.boundsMin = m.boundsMax = m.vertices.front().position;
+    for (const Vertex& v : m.vertices) {
         m.boundingRadius = std::max(m.boundingRadius, glm::length(v.position));
+        m.boundsMin = glm::min(m.boundsMin, v.position), m.boundsMax = glm::max(m.boundsMax, v.position);
+    }
     return m;
 }
 

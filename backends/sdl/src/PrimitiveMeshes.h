@@ -24,6 +24,8 @@ struct MeshData {
     std::vector<uint32_t> indices;
     // Radius of a sphere round the origin that holds every vertex.
     float boundingRadius = 0.f;
+    // The box round every vertex.
+    Vector3 boundsMin{0.f}, boundsMax{0.f};
     // What the choice of level measures on screen: the radius of the round
     // parts, whose sides the levels change; for a flat-sided shape, alike at
     // every level, its half-width, so that the near ones still draw first.
