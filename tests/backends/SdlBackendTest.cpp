@@ -67,6 +67,16 @@ protected:
         backend = SdlBackend::Create(*engine, o, error);
         ASSERT_TRUE(backend) << error;
     }
+    // A square picture of its own size, silent; batched, or every mesh an instance.
+    void OpenSquare(int size, bool batched = true) {
+        SdlOptions o;
+        o.width = o.height = size;
+        o.sound = false;
+        o.batchFarMeshes = batched;
+        std::string error;
+        backend = SdlBackend::Create(*engine, o, error);
+        ASSERT_TRUE(backend) << error;
+    }
     GameObject* MakeCamera() {
         GameObject* cam = GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
@@ -253,13 +263,7 @@ TEST_F(SdlBackendTest, AFarCrowdLooksTheSameBatchedAndCulledAsDrawnOneByOne) {
             pack->GetComponent<MeshRenderer>()->mesh = PrimitiveMesh::Capsule;
         }
     const auto draw = [&](bool batched, int frames, int& instances) {
-        SdlOptions o;
-        o.width = o.height = Size;
-        o.batchFarMeshes = batched;
-        o.sound = false;
-        std::string error;
-        backend = SdlBackend::Create(*engine, o, error);
-        EXPECT_TRUE(backend) << error;
+        OpenSquare(Size, batched);
         std::vector<uint8_t> rgba;
         if (!backend) return rgba;
         // Every frame drawn: from the second on, the last one's depth leaves out what it hid.
@@ -287,12 +291,7 @@ TEST_F(SdlBackendTest, AFarCrowdLooksTheSameBatchedAndCulledAsDrawnOneByOne) {
 }
 
 TEST_F(SdlBackendTest, AThingGoingAwayFastNeverHidesBehindItsOwnLastPicture) {
-    SdlOptions o;
-    o.width = o.height = 128;
-    o.sound = false;
-    std::string error;
-    backend = SdlBackend::Create(*engine, o, error);
-    ASSERT_TRUE(backend) << error;
+    OpenSquare(128);
     MakeCamera();
     // Enough of a far crowd that the frames keep their depth for the next.
     for (int i = 0; i < 800; ++i) {
@@ -320,11 +319,7 @@ TEST_F(SdlBackendTest, AThingGoingAwayFastNeverHidesBehindItsOwnLastPicture) {
 TEST_F(SdlBackendTest, ASphereKeepsAWholeRoundOutlineNearAndFar) {
     // A bigger picture than the others': up close a sphere is over 100 pixels across.
     constexpr int Size = 256;
-    SdlOptions o;
-    o.width = o.height = Size;
-    std::string error;
-    backend = SdlBackend::Create(*engine, o, error);
-    ASSERT_TRUE(backend) << error;
+    OpenSquare(Size);
     MakeCamera();
     GameObject* ball = MakeCube({0, 0, 0}, {1, 1, 1, 1});
     ball->GetComponent<MeshRenderer>()->mesh = PrimitiveMesh::Sphere;
