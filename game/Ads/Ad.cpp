@@ -79,6 +79,34 @@ bool Ad::ShowReward(std::function<void(bool)> close) {
     return false;
 }
 
+bool Ad::Paused(const std::function<bool(std::function<void()> resume)>& shows) {
+    const std::shared_ptr<bool> closed = std::make_shared<bool>(false);
+    const bool shown = shows([closed] {
+        *closed = true;
+        Time::timeScale = 1.f;
+    });
+    if (shown && !*closed) Time::timeScale = 0.f;
+    return shown;
+}
+
+bool Ad::ShowRewardPaused(std::function<void(bool)> close) {
+    return Paused([this, &close](std::function<void()> resume) {
+        return ShowReward([resume = std::move(resume), close = std::move(close)](bool isReward) {
+            resume();
+            if (close) close(isReward);
+        });
+    });
+}
+
+bool Ad::ShowAdPaused(bool skip, std::function<void()> close) {
+    return Paused([this, skip, &close](std::function<void()> resume) {
+        return ShowAd(skip, [resume = std::move(resume), close = std::move(close)] {
+            resume();
+            if (close) close();
+        });
+    });
+}
+
 bool Ad::ShowAd(bool skip, std::function<void()> close) {
     if (PauseCount != -1 && !skip) {
         ++_pauseCount;

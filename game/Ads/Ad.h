@@ -55,8 +55,16 @@ public:
     bool IsReward() override;
     bool ShowReward(std::function<void(bool)> close) override;
     bool ShowAd(bool skip, std::function<void()> close);
+    // The same with the game paused while the advert shows: the time scale is
+    // 0 from the show until the close, which puts it back to 1 before close
+    // runs, also when the close comes before the show returns.
+    bool ShowRewardPaused(std::function<void(bool)> close);
+    bool ShowAdPaused(bool skip, std::function<void()> close = nullptr);
 
 private:
+    // Pauses the game for a show that shows(resume) started, unless resume already ran.
+    static bool Paused(const std::function<bool(std::function<void()> resume)>& shows);
+
     std::vector<std::unique_ptr<IAd>> _adList;
     // The same providers, for their real-time checks.
     AdsForAdmob* _admob = nullptr;

@@ -8,13 +8,11 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
-#include "engine/Time.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 namespace zg {
 namespace {
@@ -138,16 +136,7 @@ std::string AdsUI::FormatTime(int32_t seconds) {
 }
 
 void AdsUI::ShowReward(std::function<void(bool)> close) {
-    Ad* ad = Ad::Inst.Get();
-    if (!ad) return;
-    // Should the close come before the answer, the game must not stay paused.
-    const std::shared_ptr<bool> closed = std::make_shared<bool>(false);
-    const bool shown = ad->ShowReward([closed, close = std::move(close)](bool isReward) {
-        *closed = true;
-        Time::timeScale = 1.f;
-        close(isReward);
-    });
-    if (shown && !*closed) Time::timeScale = 0.f;
+    if (Ad* ad = Ad::Inst.Get()) ad->ShowRewardPaused(std::move(close));
 }
 
 float AdsUI::FlyAdCoin() {

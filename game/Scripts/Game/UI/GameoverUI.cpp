@@ -14,8 +14,6 @@
 #include "engine/Text.h"
 #include "engine/Time.h"
 
-#include <cmath>
-
 namespace zg {
 
 void GameoverUI::Start() {
@@ -23,7 +21,7 @@ void GameoverUI::Start() {
     Wire(Restart, "Restart", &GameoverUI::OnRestart);
     Wire(Main, "Main", &GameoverUI::OnMain);
     if (Text* coin = Coin.Get())
-        coin->text = GameUI::FormatNumber(static_cast<int64_t>(std::trunc(BaseReward())));
+        coin->text = GameUI::FormatNumber(static_cast<int64_t>(BaseReward()));
     else
         Debug::LogError("{0}: GameoverUI.Coin is not set", SceneLookup::PathOf(transform()));
 }
@@ -32,9 +30,8 @@ void GameoverUI::OnReward() {
     Ad* ad = Ad::Inst.Get();
     if (!ad) return;
     const Ref<GameoverUI> self(this);
-    const bool shown = ad->ShowReward([self](bool isReward) {
-        // First, whatever became of the screen: a pause must never outlive its advert.
-        Time::timeScale = 1.f;
+    // The facade resumes the game first, whatever became of the screen.
+    const bool shown = ad->ShowRewardPaused([self](bool isReward) {
         GameoverUI* screen = self.Get();
         if (!screen) return;
         if (isReward) {
@@ -44,9 +41,7 @@ void GameoverUI::OnReward() {
             screen->OnRestart();
         }
     });
-    if (!shown) return;
-    Time::timeScale = 0.f;
-    DisableButtons();
+    if (shown) DisableButtons();
 }
 
 void GameoverUI::OnRestart() {
