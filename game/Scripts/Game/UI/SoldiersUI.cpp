@@ -16,7 +16,6 @@
 #include "engine/Time.h"
 
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -74,7 +73,6 @@ void SoldiersUI::Start() {
         else
             Debug::LogError("{0} has no Button", SceneLookup::PathOf(t));
         item.name = SceneLookup::Require<Text>(t, "txtName", "Text");
-        SetText(item.name, names[static_cast<size_t>(i)]);
         item.level = SceneLookup::Require<Text>(t, "txtLV", "Text");
         item.coin = SceneLookup::Require<Text>(t, "txtCoin", "Text");
         item.lock = SceneLookup::RequireObject(t, "Lock");
@@ -90,6 +88,7 @@ void SoldiersUI::Start() {
             if (SoldiersUI* roster = self.Get()) roster->OnUpgrade(i);
         };
     }
+    UpdateName();
     UpdateUI();
 }
 
@@ -104,13 +103,14 @@ void SoldiersUI::UpdateName() {
 }
 
 void SoldiersUI::UpdateUI() {
+    const int32_t coin = GameUI::GetCoin();
+    bool previousLocked = false;
     for (size_t n = 0; n < _items.size(); ++n) {
         const int i = static_cast<int>(n);
         const Item& item = _items[n];
         const float upgrade = GameValue::GetUpgradeCoin(i);
         const int32_t unlock = GameValue::GetUnlockCoin(i).value_or(std::numeric_limits<int32_t>::max());
         const bool locked = IsLock(i);
-        const int32_t coin = GameUI::GetCoin();
         const bool canUpgrade = upgrade <= static_cast<float>(coin);
         const bool canUnlock = coin >= unlock;
         SetText(item.level, std::to_string(GetItemLevel(i)));
@@ -119,7 +119,8 @@ void SoldiersUI::UpdateUI() {
         if (Button* button = item.button.Get()) button->interactable = canUpgrade;
         if (Button* buy = item.buy.Get()) buy->interactable = canUnlock;
         if (GameObject* tip = item.tip.Get()) tip->SetActive(locked ? canUnlock : canUpgrade);
-        SetText(item.buyText, i > 0 && IsLock(i - 1) ? "???" : GameUI::FormatNumber(unlock));
+        SetText(item.buyText, previousLocked ? "???" : GameUI::FormatNumber(unlock));
+        previousLocked = locked;
     }
 }
 
@@ -150,16 +151,7 @@ void SoldiersUI::OnUpgrade(int index) {
 }
 
 void SoldiersUI::ShowInterstitial() {
-    Ad* ad = Ad::Inst.Get();
-    if (!ad) return;
-    // The close touches nothing of the scene, so it may come after the scene has
-    // gone; should it come before the answer, the game must not stay paused.
-    const std::shared_ptr<bool> closed = std::make_shared<bool>(false);
-    const bool shown = ad->ShowAd(false, [closed] {
-        *closed = true;
-        Time::timeScale = 1.f;
-    });
-    if (shown && !*closed) Time::timeScale = 0.f;
+    if (Ad* ad = Ad::Inst.Get()) ad->ShowAdPaused(false);
 }
 
 bool SoldiersUI::IsLock(int index) {
