@@ -316,8 +316,8 @@ bool Cli::Parse(const std::vector<std::string>& args, CliOptions& o, std::string
         error = "--replay takes its seed, scene and store from the recording; it runs alone";
         return false;
     }
-    if (o.autoplay > 0 && (driven || !o.screenshot.empty() || o.benchFrames > 0 || o.secondsGiven ||
-                           o.scene != "GameGuard")) {
+    if (o.autoplay > 0 &&
+        (driven || !o.screenshot.empty() || o.benchFrames > 0 || o.secondsGiven || o.scene != "GameGuard")) {
         error = "--autoplay starts at home and plays until its levels are done; it takes no --scene, "
                 "--seconds, --screenshot, --bench-frames or driver options";
         return false;
@@ -516,7 +516,7 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
             rc = 2;
         } else if (rc == 0 && session) {
             const auto start = std::chrono::steady_clock::now();
-            rc = session->Run(engine, window.get(), seed);
+            rc = session->Run(engine, window.get());
             const double wall =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (o.script.empty()) PrintSummary(engine, Time::frameCount(), wall, seed);

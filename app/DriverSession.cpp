@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <thread>
 
 namespace zg {
 namespace {
@@ -152,7 +151,7 @@ bool DriverSession::BeforeScene(Engine& engine, uint32_t seed, std::string& erro
     return true;
 }
 
-int DriverSession::Run(Engine& engine, SdlBackend* window, uint32_t) {
+int DriverSession::Run(Engine& engine, SdlBackend* window) {
     std::unique_ptr<driver::GameLoop> loop;
     if (window)
         loop = std::make_unique<WindowLoop>(engine, *window, _recorder.get());

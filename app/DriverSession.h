@@ -45,7 +45,7 @@ public:
     const CliOptions& Options() const { return _options; }
     bool StoreOpened(std::string& error);
     bool BeforeScene(Engine& engine, uint32_t seed, std::string& error);
-    int Run(Engine& engine, SdlBackend* window, uint32_t seed);
+    int Run(Engine& engine, SdlBackend* window);
 
     // The simulated ad networks, when the game has them: their --ads setting
     // for recordings and the `ads` command's handler.

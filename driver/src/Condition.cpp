@@ -1,5 +1,7 @@
 #include "Condition.h"
 
+#include "SceneProbe.h"
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -37,10 +39,6 @@ bool Same(const Json& a, const Json& b) {
         return true;
     }
     return a == b;
-}
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
 }
 
 } // namespace
@@ -84,7 +82,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
         }
         _kind = Kind::Scene;
         _value = r["scene"];
-        _expected = "the scene to be " + Quoted(_value.get<std::string>());
+        _expected = "the scene to be " + SceneProbe::Quoted(_value.get<std::string>());
         return true;
     }
     if (r.contains("timeScale")) {
@@ -110,7 +108,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
         if (!_subject.component.empty()) what += (what.empty() ? "" : " ") + _subject.component;
         if (!_subject.field.empty()) what += (_subject.component.empty() ? " " : ".") + _subject.field;
         if (_subject.field.empty()) what += " text";
-        if (!_key.empty()) what = "the stored " + Quoted(_key);
+        if (!_key.empty()) what = "the stored " + SceneProbe::Quoted(_key);
         if (r.contains("equals")) {
             _kind = Kind::Equals;
             _value = r["equals"];
@@ -142,7 +140,7 @@ bool Condition::Parse(const Json& r, std::string& error) {
         }
         _kind = Kind::Children;
         _value = n;
-        _expected = Quoted(path) + " to have " + std::to_string(n.get<int64_t>()) + " children";
+        _expected = SceneProbe::Quoted(path) + " to have " + std::to_string(n.get<int64_t>()) + " children";
         return true;
     }
     const char* name = r.contains("exists") ? "exists" : "active";
@@ -154,10 +152,11 @@ bool Condition::Parse(const Json& r, std::string& error) {
     const bool yes = _value.get<bool>();
     if (r.contains("exists")) {
         _kind = Kind::Exists;
-        _expected = yes ? "an object at " + Quoted(path) : "no object at " + Quoted(path);
+        _expected =
+            yes ? "an object at " + SceneProbe::Quoted(path) : "no object at " + SceneProbe::Quoted(path);
     } else {
         _kind = Kind::Active;
-        _expected = Quoted(path) + (yes ? " to be active" : " to be inactive");
+        _expected = SceneProbe::Quoted(path) + (yes ? " to be active" : " to be inactive");
     }
     return true;
 }
@@ -169,7 +168,7 @@ bool Condition::Holds(std::string& found) const {
         return false;
     }
     if (_kind == Kind::Scene) {
-        found = "the scene " + Quoted(engine->activeScene().name());
+        found = "the scene " + SceneProbe::Quoted(engine->activeScene().name());
         return engine->activeScene().name() == _value.get<std::string>();
     }
     if (_kind == Kind::TimeScale) {
@@ -182,7 +181,7 @@ bool Condition::Holds(std::string& found) const {
         if (!_key.empty()) {
             const std::optional<StoredValue> stored = PlayerPrefs::Find(_key);
             if (!stored)
-                error = "no key " + Quoted(_key);
+                error = "no key " + SceneProbe::Quoted(_key);
             else if (std::optional<int32_t> i = stored->AsInt())
                 value = *i;
             else

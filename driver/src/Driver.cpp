@@ -36,10 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 const std::pair<const char*, KeyCode> kKeys[] = {{"Escape", KeyCode::Escape},
                                                  {"Back", KeyCode::Back},
                                                  {"Return", KeyCode::Return},
@@ -210,7 +206,7 @@ bool Driver::Check(const Json& request, std::string& error) {
     const std::string name = request["cmd"].get<std::string>();
     const Command* command = FindCommand(name);
     if (!command) {
-        error = "unknown command " + Quoted(name);
+        error = "unknown command " + SceneProbe::Quoted(name);
         return false;
     }
     if (command->anyArgs) return true;
@@ -222,7 +218,7 @@ bool Driver::Check(const Json& request, std::string& error) {
             std::string takes;
             for (const char* a : command->args)
                 takes += (takes.empty() ? "" : ", ") + std::string(a);
-            error = name + ": unknown argument " + Quoted(key) + " (it takes " +
+            error = name + ": unknown argument " + SceneProbe::Quoted(key) + " (it takes " +
                     (takes.empty() ? "none" : takes) + ")";
             return false;
         }
@@ -367,14 +363,14 @@ bool Driver::Load(const Args& a, Json& result, std::string& error) {
     if (name.empty() ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
             std::string::npos) {
-        error = "a scene name is letters, digits, '_' and '-', not " + Quoted(name);
+        error = "a scene name is letters, digits, '_' and '-', not " + SceneProbe::Quoted(name);
         return false;
     }
     std::error_code ec;
     const std::filesystem::path file =
         std::filesystem::path(_engine.config().assetsDir) / "scenes" / (name + ".json");
     if (!std::filesystem::exists(file, ec)) {
-        error = "no scene " + Quoted(name) + " in the assets";
+        error = "no scene " + SceneProbe::Quoted(name) + " in the assets";
         return false;
     }
     const int64_t mark = _log->mark();
@@ -417,10 +413,6 @@ bool Driver::Set(const Args& a, Json& result, std::string& error) {
     if (!a.Text("path", ignored, error, false) || !a.Text("component", ignored, error, false) ||
         !a.Text("field", ignored, error))
         return false;
-    if (!a.Has("value")) {
-        error = "needs value";
-        return false;
-    }
     Json effect = Json::object();
     effect["cmd"] = "set";
     for (const char* name : {"path", "component", "field", "value"})
@@ -646,7 +638,7 @@ bool Driver::Log(const Args& a, Json& result, std::string& error) {
     else if (level == "error")
         least = LogLevel::Error;
     else if (a.Has("level")) {
-        error = "level: expected info, warning or error, got " + Quoted(level);
+        error = "level: expected info, warning or error, got " + SceneProbe::Quoted(level);
         return false;
     }
     result = _log->Since(from, least);
@@ -677,7 +669,7 @@ bool Driver::Prefs(const Args& a, Json& result, std::string& error) {
     if (!a.Has("value")) {
         const std::optional<StoredValue> v = PlayerPrefs::Find(key);
         if (!v) {
-            error = "no key " + Quoted(key);
+            error = "no key " + SceneProbe::Quoted(key);
             return false;
         }
         result = Stored(*v);
@@ -693,10 +685,6 @@ bool Driver::Prefs(const Args& a, Json& result, std::string& error) {
 }
 
 bool Driver::Ads(const Args& a, Json& result, std::string& error) {
-    if (!_options.ads) {
-        error = "this game has no simulated ad networks to set";
-        return false;
-    }
     Json effect = a.request();
     effect.erase("id");
     return Effect(effect, result, error);

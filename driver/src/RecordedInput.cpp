@@ -55,8 +55,13 @@ Json RecordedInput::Write(const detail::InputEvent& e) {
 }
 
 bool RecordedInput::Read(const Json& v, detail::InputEvent& e, std::string& error) {
-    error = "not an input event: " + v.dump(-1, ' ', false, Json::error_handler_t::replace).substr(0, 200);
-    if (!v.is_object() || !v.contains("e") || !v["e"].is_string()) return false;
+    // The message only for an event that does not read: a replay reads thousands that do.
+    const auto fail = [&] {
+        error =
+            "not an input event: " + v.dump(-1, ' ', false, Json::error_handler_t::replace).substr(0, 200);
+        return false;
+    };
+    if (!v.is_object() || !v.contains("e") || !v["e"].is_string()) return fail();
     const std::string name = v["e"].get<std::string>();
     bool known = false;
     for (const auto& [n, kind] : kKinds)
@@ -64,29 +69,29 @@ bool RecordedInput::Read(const Json& v, detail::InputEvent& e, std::string& erro
             e.kind = kind;
             known = true;
         }
-    if (!known) return false;
+    if (!known) return fail();
     switch (e.kind) {
     case Kind::PointerDown:
     case Kind::PointerMove:
     case Kind::PointerUp:
         if (!v.contains("at") || !Pair(v["at"], e.position) || !v.contains("p") ||
             !v["p"].is_number_integer() || v["p"].get<int64_t>() < 0 || v["p"].get<int64_t>() > 1000)
-            return false;
+            return fail();
         e.pointer = static_cast<int32_t>(v["p"].get<int64_t>());
         break;
     case Kind::Scroll:
-        if (!v.contains("by") || !Pair(v["by"], e.scroll)) return false;
+        if (!v.contains("by") || !Pair(v["by"], e.scroll)) return fail();
         break;
     case Kind::KeyDown:
     case Kind::KeyUp: {
-        if (!v.contains("key") || !v["key"].is_string()) return false;
+        if (!v.contains("key") || !v["key"].is_string()) return fail();
         bool found = false;
         for (const auto& [n, key] : kKeys)
             if (v["key"].get<std::string>() == n) {
                 e.key = key;
                 found = true;
             }
-        if (!found) return false;
+        if (!found) return fail();
         break;
     }
     }

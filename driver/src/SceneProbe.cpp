@@ -26,10 +26,6 @@
 namespace zg::driver {
 namespace {
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 Json Vec(const Vector3& v) {
     Json out = Json::array({v.x, v.y, v.z});
     SceneProbe::Tidy(out);
@@ -67,7 +63,7 @@ bool ReadOwn(const GameObject& obj, const std::string& field, Json& out, std::st
     else if (field == "worldPosition")
         out = Vec(t.position());
     else {
-        error = "an object has no field " + Quoted(field) +
+        error = "an object has no field " + SceneProbe::Quoted(field) +
                 " (name, tag, layer, active, position, rotation, scale, worldPosition; or give a component)";
         return false;
     }
@@ -104,14 +100,14 @@ bool WriteOwn(GameObject& obj, const std::string& field, const Json& v, std::str
             obj.name = s;
         } else if (field == "tag") {
             if (!Project::Current().HasTag(s)) {
-                error = "tag: " + Quoted(s) + " is not a tag of the project";
+                error = "tag: " + SceneProbe::Quoted(s) + " is not a tag of the project";
                 return false;
             }
             obj.tag = s;
         } else {
             const int layer = Project::Current().LayerIndex(s);
             if (layer < 0) {
-                error = "layer: " + Quoted(s) + " is not a layer of the project";
+                error = "layer: " + SceneProbe::Quoted(s) + " is not a layer of the project";
                 return false;
             }
             obj.SetLayer(layer);
@@ -164,14 +160,14 @@ GameObject* SceneProbe::Find(const std::string& path, std::string& error) {
     const std::string kept = std::string(KeptRoot) + "/";
     GameObject* obj = nullptr;
     if (path == KeptRoot) {
-        error = Quoted(path) + " holds the kept objects; name one under it";
+        error = SceneProbe::Quoted(path) + " holds the kept objects; name one under it";
         return nullptr;
     }
     if (path.rfind(kept, 0) == 0)
         obj = engine->persistentScene().Find(std::string_view(path).substr(kept.size()));
     else
         obj = engine->activeScene().Find(path);
-    if (!obj) error = "no object at path " + Quoted(path);
+    if (!obj) error = "no object at path " + SceneProbe::Quoted(path);
     return obj;
 }
 
@@ -247,7 +243,7 @@ bool SceneProbe::TextOf(const GameObject& obj, std::string& text, std::string& e
         text = t->text;
         return true;
     }
-    error = Quoted(PathOf(obj)) + " has no Text or TextMesh";
+    error = SceneProbe::Quoted(PathOf(obj)) + " has no Text or TextMesh";
     return false;
 }
 
@@ -258,7 +254,7 @@ Component* SceneProbe::ComponentOf(const GameObject& obj, const std::string& typ
         if (name == type) return c.get();
         has += (has.empty() ? "" : ", ") + name;
     }
-    error = Quoted(PathOf(obj)) + " has no " + type + " (it has " + has + ")";
+    error = SceneProbe::Quoted(PathOf(obj)) + " has no " + type + " (it has " + has + ")";
     return nullptr;
 }
 
@@ -326,19 +322,19 @@ bool SceneProbe::ScreenPoint(const GameObject& obj, Vector2& at, std::string& er
         ui.Layout();
         const Rect r = rt->screenRect();
         if (!obj.activeInHierarchy() || r.width <= 0 || r.height <= 0) {
-            error = Quoted(path) + " is not on the screen";
+            error = SceneProbe::Quoted(path) + " is not on the screen";
             return false;
         }
         at = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         return true;
     }
     if (!obj.activeInHierarchy()) {
-        error = Quoted(path) + " is not active";
+        error = SceneProbe::Quoted(path) + " is not active";
         return false;
     }
     const Camera* camera = Camera::main();
     if (!camera) {
-        error = "no camera sees " + Quoted(path);
+        error = "no camera sees " + SceneProbe::Quoted(path);
         return false;
     }
     const Transform& eye = camera->transform();
@@ -350,7 +346,7 @@ bool SceneProbe::ScreenPoint(const GameObject& obj, Vector2& at, std::string& er
         ndc = {local.x / (camera->orthographicSize * aspect), local.y / camera->orthographicSize};
     } else {
         if (local.z < camera->nearClipPlane) {
-            error = Quoted(path) + " is behind the camera";
+            error = SceneProbe::Quoted(path) + " is behind the camera";
             return false;
         }
         const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
@@ -358,7 +354,7 @@ bool SceneProbe::ScreenPoint(const GameObject& obj, Vector2& at, std::string& er
     }
     at = Vector2{(ndc.x + 1.f) * 0.5f * screen.x, (ndc.y + 1.f) * 0.5f * screen.y};
     if (!(at.x >= 0 && at.y >= 0 && at.x <= screen.x && at.y <= screen.y)) {
-        error = Quoted(path) + " is off the screen";
+        error = SceneProbe::Quoted(path) + " is off the screen";
         return false;
     }
     return true;

@@ -56,6 +56,8 @@ public:
     static void Tidy(Json& v);
     // A short, printable account of a value, for messages.
     static std::string Show(const Json& v);
+    // A name in quotes, for messages.
+    static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 };
 
 } // namespace zg::driver

@@ -58,8 +58,6 @@ public:
     // Writes the end state and closes the file; false when it could not be written.
     bool Close(Engine& engine, std::string& error);
 
-    int64_t frames() const { return _frame; }
-
 private:
     void Flush();
 
