@@ -50,6 +50,7 @@ void Recorder::Flush() {
 void Recorder::AfterFrame(Engine& engine, float realDelta) {
     if (!isOpen()) return;
     ++_frame;
+    _digest->Fold();
     const std::vector<detail::InputEvent>& events = engine.core().input().frameEvents();
     const Vector2 screen = Input::screenSize();
     if (events.empty() && screen == _screen && _effects.empty()) {

@@ -170,6 +170,7 @@ bool Replayer::Play(Engine& engine, Driver& driver, std::string& report) {
         for (int64_t i = 0; i < repeat; ++i)
             engine.Tick(dt);
         frames += repeat;
+        if (_digest) _digest->Fold();
     }
     if (!_digest) Begin();
     const Json now = _digest->Take(engine, frames);

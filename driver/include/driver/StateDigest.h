@@ -22,13 +22,15 @@ namespace zg::driver {
 class StateDigest {
 public:
     Json Take(Engine& engine, int64_t frames);
+    // Counts the log lines written since the last call into the hash and lets
+    // them go, so that a long run does not keep its whole log; Take does it too.
+    void Fold();
     // The store's integers by key, in key order.
     static Json Store();
     // "store.0Coin: 451, recorded 410; log: ..." for every part that differs; empty when none does.
     static std::string Compare(const Json& recorded, const Json& now);
 
 private:
-    void Fold();
     LogCapture _capture;
     uint64_t _hash = 1469598103934665603ull; // FNV-1a, 64 bits
     int64_t _lines = 0;
