@@ -25,23 +25,22 @@ void Ad::Awake() {
 }
 
 void Ad::Update() {
-    const double now = Time::realtimeSinceStartup();
-    if (_admob) _admob->CheckTimeouts(now);
-    if (_vantor) _vantor->CheckTimeouts(now);
+    CheckTimeouts(Time::realtimeSinceStartup());
 }
 
 bool Ad::Init() {
     const Ref<Component> owner(this);
     std::unique_ptr<AdsForAdmob> admob = std::make_unique<AdsForAdmob>(owner);
     admob->Init();
-    _admob = admob.get();
     _adList.push_back(std::move(admob));
     std::unique_ptr<AdsForVantor> vantor = std::make_unique<AdsForVantor>(owner);
-    if (vantor->Init()) {
-        _vantor = vantor.get();
-        _adList.push_back(std::move(vantor));
-    }
+    if (vantor->Init()) _adList.push_back(std::move(vantor));
     return true;
+}
+
+void Ad::CheckTimeouts(double now) {
+    for (const std::unique_ptr<IAd>& ad : _adList)
+        ad->CheckTimeouts(now);
 }
 
 void Ad::Request() {

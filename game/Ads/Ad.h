@@ -32,9 +32,6 @@
 
 namespace zg {
 
-class AdsForAdmob;
-class AdsForVantor;
-
 class Ad : public MonoBehaviour, public IAd {
 public:
     static inline Ref<Ad> Inst;
@@ -54,6 +51,7 @@ public:
     bool ShowInterstitial(std::function<void()> close) override;
     bool IsReward() override;
     bool ShowReward(std::function<void(bool)> close) override;
+    void CheckTimeouts(double now) override;
     bool ShowAd(bool skip, std::function<void()> close);
     // The same with the game paused while the advert shows: the time scale is
     // 0 from the show until the close, which puts it back to 1 before close
@@ -66,9 +64,6 @@ private:
     static bool Paused(const std::function<bool(std::function<void()> resume)>& shows);
 
     std::vector<std::unique_ptr<IAd>> _adList;
-    // The same providers, for their real-time checks.
-    AdsForAdmob* _admob = nullptr;
-    AdsForVantor* _vantor = nullptr;
     int32_t _pauseCount = 0;
     sdk::WallClock::TimePoint _adsTime{};
 };

@@ -35,9 +35,7 @@ void AdsForAdmob::ToMain(std::function<void()> fn) const {
 
 bool AdsForAdmob::Init() {
     _network->Initialize([] {});
-    RequestInterstitial();
-    _failedToLoadCount = 0;
-    RequestRewardVideo();
+    Request();
     return true;
 }
 

@@ -54,8 +54,7 @@ public:
     bool IsReward() override;
     bool ShowReward(std::function<void(bool)> close) override;
 
-    // Every frame, with the real time: closes an advert that never closed.
-    void CheckTimeouts(double now);
+    void CheckTimeouts(double now) override;
 
 private:
     void RequestInterstitial();

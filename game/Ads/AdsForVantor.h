@@ -54,8 +54,7 @@ public:
     void OnVantorAdsDidStart(const std::string& placementId);
     void OnVantorAdsDidFinish(const std::string& placementId, sdk::ShowResult showResult);
 
-    // Every frame, with the real time: closes an advert that never finished.
-    void CheckTimeouts(double now);
+    void CheckTimeouts(double now) override;
 
 private:
     // sdk::PlacementListener, on the network's thread.

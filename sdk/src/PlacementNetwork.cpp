@@ -106,7 +106,6 @@ void PlacementNetwork::Show(const std::string& placementId) {
     const AdsConfig& c = Simulation::Ads();
     AdShowing ad;
     ad.kind = _core->KindOf(placementId);
-    ad.network = AdNetwork::Placement;
     ad.name = placementId;
     ad.length = c.length;
     ad.closableAfter = c.closableAfter;

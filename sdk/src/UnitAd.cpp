@@ -104,7 +104,6 @@ void UnitAd::Show() {
     const AdsConfig& c = Simulation::Ads();
     AdShowing showing;
     showing.kind = _kind;
-    showing.network = AdNetwork::Unit;
     showing.name = _unitId;
     showing.length = c.length;
     showing.closableAfter = c.closableAfter;

@@ -1,6 +1,6 @@
 #pragma once
 // The two kinds of advert and the two simulated networks, as the simulation's
-// configuration and its viewer name them.
+// configuration names them.
 
 namespace zg::sdk {
 

@@ -21,7 +21,6 @@ namespace zg::sdk {
 
 struct AdShowing {
     AdKind kind = AdKind::Interstitial;
-    AdNetwork network = AdNetwork::Unit;
     // The unit id or the placement.
     std::string name;
     // Seconds of advert, and when the player may close it.
