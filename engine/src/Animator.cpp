@@ -38,14 +38,11 @@ void Animator::OnEnable() {
     // Re-entering the hierarchy starts the machine over, as a fresh controller would.
     _current = -1;
     _stale = true;
-    gameObject()._animator = this;
-    transform()._animated = true;
+    transform()._animator = this;
 }
 
 void Animator::OnDisable() {
-    if (gameObject()._animator != this) return;
-    gameObject()._animator = nullptr;
-    transform()._animated = false;
+    if (transform()._animator == this) transform()._animator = nullptr;
 }
 
 void Animator::Evaluate() {

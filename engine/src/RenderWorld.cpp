@@ -160,7 +160,7 @@ glm::mat4 RenderWorld::DrawMatrix(const Transform& t) {
     const Transform* path[32];
     int depth = 0;
     const Transform* a = &t;
-    while (a && !a->_animated) {
+    while (a && !a->_animator) {
         if (depth == 32) return t.localToWorldMatrix(); // too deep to be a character: drawn still
         path[depth++] = a;
         a = a->parent();
@@ -179,7 +179,7 @@ const glm::mat4& RenderWorld::AnimatedMatrix(const Transform& a) {
     if (slot.transform == &a && slot.build == _build) return slot.matrix;
     const glm::mat4 above = a.parent() ? DrawMatrix(*a.parent()) : glm::mat4(1.f);
     glm::mat4 m = Affine(above, LocalMatrix(a));
-    const Animator& animator = *a.gameObject()._animator;
+    const Animator& animator = *a._animator;
     if (animator.enabled()) m = Affine(m, MotionMatrix(animator, 0.37f * m[3].x + 0.61f * m[3].z));
     // Filled after the walk above, which may have used this slot for an animated ancestor.
     slot = Animated{&a, _build, m};
@@ -234,7 +234,7 @@ void RenderWorld::Build(detail::DrawList& list, bool imageEffects) {
         if (i + Ahead < meshes.size()) {
             const Transform* ahead = &meshes[i + Ahead]->transform();
             __builtin_prefetch(&ahead->_localPosition);
-            __builtin_prefetch(&ahead->_animated);
+            __builtin_prefetch(&ahead->_animator);
         }
         const MeshRenderer* r = meshes[i];
         const Material* m = r->drawnMaterial();

@@ -19,13 +19,13 @@
 
 namespace zg {
 
-class Animator;
 class Scene;
 class MonoBehaviour;
 class Prefab;
 
 // An object's components, the Transform first.
-using ComponentList = std::vector<std::unique_ptr<Component>, detail::SlabAllocator<std::unique_ptr<Component>>>;
+using ComponentList =
+    std::vector<std::unique_ptr<Component>, detail::SlabAllocator<std::unique_ptr<Component>>>;
 
 class GameObject final : public Handled {
 public:
@@ -90,8 +90,6 @@ private:
     friend class Scene;
     friend class Engine;
     friend class detail::EngineCore;
-    friend class RenderWorld;
-    friend class Animator;
 
     // Whether a component is a T, by its dynamic type: a final T only by its
     // exact type, another by the cast. Both compare type names when the types
@@ -110,7 +108,8 @@ private:
         const std::type_info* type = &typeid(*c);
         for (const Seen& s : seen)
             if (s.type == type)
-                return s.offset == Not ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+                return s.offset == Not ? nullptr
+                                       : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
         T* t = nullptr;
         if constexpr (std::is_final_v<T>)
             t = *type == typeid(T) ? static_cast<T*>(c) : nullptr;
@@ -138,7 +137,6 @@ private:
     ComponentList _components;
     Scene* _scene = nullptr;
     const Prefab* _prefab = nullptr;
-    Animator* _animator = nullptr; // the enabled Animator on this object, for the draw list
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;

@@ -28,6 +28,7 @@ class EngineCore;
 
 enum class Space { Self, World };
 
+class Animator;
 class Transform;
 // A transform's children in sibling order.
 using ChildList = std::vector<Transform*, detail::SlabAllocator<Transform*>>;
@@ -140,10 +141,10 @@ private:
     mutable bool _matrixDirty = true;
     // Every child is dirty: none was read since this one last marked them.
     mutable bool _childrenDirty = false;
-    bool _leaving = false;     // only inside DetachAll
-    // An enabled Animator is on this object: the draw list's walk up from a
-    // renderer stops here without reading the object itself.
-    bool _animated = false;
+    bool _leaving = false; // only inside DetachAll
+    // The enabled Animator on this object, if any: the draw list's walk up from
+    // a renderer stops here without reading the object itself.
+    Animator* _animator = nullptr;
     int32_t _siblingIndex = 0; // the place in the parent's children, while there is a parent
     uint32_t _poseVersion = 0;
 };
