@@ -450,14 +450,9 @@ bool Driver::Text(const Args& a, Json& result, std::string& error) {
 bool Driver::Tap(const Args& a, Json& result, std::string& error) {
     detail::InputQueue& input = _engine.core().input();
     if (a.Has("key")) {
-        KeyCode key = KeyCode::None;
-        if (!KeyOf(a.request()["key"], key, error)) return false;
-        input.Push(InputEvent::Key(key, true));
-        if (!RunFrames(1, error)) return false;
-        input.Push(InputEvent::Key(key, false));
-        if (!RunFrames(1, error)) return false;
-        result = FrameResult();
-        return true;
+        if (!PushKey(a, true, error) || !RunFrames(1, error) || !PushKey(a, false, error)) return false;
+        result = Json::object();
+        return Settle(1, result, error);
     }
     float x = 0, y = 0;
     int64_t pointer = 0;
@@ -478,22 +473,17 @@ bool Driver::Press(const Args& a, Json& result, std::string& error) {
     int64_t frames = 1, pointer = 0;
     if (!a.Whole("frames", frames, 0, 10000000, error) || !a.Whole("pointer", pointer, 0, 9, error))
         return false;
-    detail::InputQueue& input = _engine.core().input();
     if (a.Has("key")) {
-        KeyCode key = KeyCode::None;
-        if (!KeyOf(a.request()["key"], key, error)) return false;
-        input.Push(InputEvent::Key(key, true));
+        if (!PushKey(a, true, error)) return false;
         result = Json::object();
     } else {
         float x = 0, y = 0;
         if (!PointOf(a, x, y, error)) return false;
-        input.Push(InputEvent::Down({x, y}, static_cast<int32_t>(pointer)));
+        _engine.core().input().Push(InputEvent::Down({x, y}, static_cast<int32_t>(pointer)));
         _pointers[static_cast<int32_t>(pointer)] = {x, y};
         result = PointerAt(x, y);
     }
-    if (!RunFrames(frames, error)) return false;
-    result.update(FrameResult());
-    return true;
+    return Settle(frames, result, error);
 }
 
 bool Driver::Move(const Args& a, Json& result, std::string& error) {
@@ -504,21 +494,16 @@ bool Driver::Move(const Args& a, Json& result, std::string& error) {
         return false;
     _engine.core().input().Push(InputEvent::Move({x, y}, static_cast<int32_t>(pointer)));
     _pointers[static_cast<int32_t>(pointer)] = {x, y};
-    if (!RunFrames(frames, error)) return false;
     result = PointerAt(x, y);
-    result.update(FrameResult());
-    return true;
+    return Settle(frames, result, error);
 }
 
 bool Driver::Release(const Args& a, Json& result, std::string& error) {
     int64_t frames = 1, pointer = 0;
     if (!a.Whole("frames", frames, 0, 10000000, error) || !a.Whole("pointer", pointer, 0, 9, error))
         return false;
-    detail::InputQueue& input = _engine.core().input();
     if (a.Has("key")) {
-        KeyCode key = KeyCode::None;
-        if (!KeyOf(a.request()["key"], key, error)) return false;
-        input.Push(InputEvent::Key(key, false));
+        if (!PushKey(a, false, error)) return false;
         result = Json::object();
     } else {
         const int32_t p = static_cast<int32_t>(pointer);
@@ -527,10 +512,21 @@ bool Driver::Release(const Args& a, Json& result, std::string& error) {
         if (a.Has("path") || a.Has("x") || a.Has("y")) {
             if (!PointOf(a, at.x, at.y, error)) return false;
         }
-        input.Push(InputEvent::Up(at, p));
+        _engine.core().input().Push(InputEvent::Up(at, p));
         _pointers.erase(p);
         result = PointerAt(at.x, at.y);
     }
+    return Settle(frames, result, error);
+}
+
+bool Driver::PushKey(const Args& a, bool down, std::string& error) {
+    KeyCode key = KeyCode::None;
+    if (!KeyOf(a.request()["key"], key, error)) return false;
+    _engine.core().input().Push(InputEvent::Key(key, down));
+    return true;
+}
+
+bool Driver::Settle(int64_t frames, Json& result, std::string& error) {
     if (!RunFrames(frames, error)) return false;
     result.update(FrameResult());
     return true;

@@ -105,6 +105,10 @@ private:
     bool ApplyEffect(const Json& effect, Json& result, std::string& error);
 
     bool RunFrames(int64_t frames, std::string& error);
+    // The request's "key" pressed (down) or let go, for the next frame.
+    bool PushKey(const Args& a, bool down, std::string& error);
+    // Runs the frames, then adds the state after them to result.
+    bool Settle(int64_t frames, Json& result, std::string& error);
     // Frames until done() holds, within the limits; why says which limit ended it.
     bool RunUntil(const std::function<bool()>& done, const Limits& limits, std::string& why);
     bool ReadLimits(const Args& a, double gameSeconds, Limits& limits, std::string& error) const;
