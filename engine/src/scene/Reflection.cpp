@@ -4,8 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
-#include "AnyValue.h"
-#include "JsonValues.h"
+#include "scene/AnyValue.h"
+#include "scene/JsonValues.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 
 #include "engine/Time.h"
 
-#include "SizeClassPool.h"
+#include "core/SizeClassPool.h"
 
 namespace zg {
 

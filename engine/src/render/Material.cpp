@@ -1,7 +1,7 @@
 #include "engine/Material.h"
 
-#include "JsonText.h"
-#include "JsonValues.h"
+#include "scene/JsonText.h"
+#include "scene/JsonValues.h"
 
 namespace zg {
 

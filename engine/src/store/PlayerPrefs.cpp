@@ -3,7 +3,7 @@
 #include "engine/DataDir.h"
 #include "engine/Log.h"
 
-#include "PermissionFix.h"
+#include "store/PermissionFix.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "SceneLoader.h"
+#include "scene/SceneLoader.h"
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -7,8 +7,8 @@
 #include "engine/Project.h"
 #include "engine/Scene.h"
 
-#include "JsonText.h"
-#include "TextFile.h"
+#include "scene/JsonText.h"
+#include "platform/TextFile.h"
 
 #include <fmt/format.h>
 

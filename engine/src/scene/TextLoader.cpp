@@ -4,7 +4,7 @@
 #include "engine/Prefab.h"
 #include "engine/internal/EngineCore.h"
 
-#include "SceneLoader.h"
+#include "scene/SceneLoader.h"
 
 namespace zg::detail {
 

@@ -1,6 +1,6 @@
-#include "JsonText.h"
+#include "scene/JsonText.h"
 
-#include "JsonValues.h"
+#include "scene/JsonValues.h"
 
 #include <cmath>
 #include <cstdlib>

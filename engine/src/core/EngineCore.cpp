@@ -11,9 +11,9 @@
 #include "engine/Time.h"
 #include "engine/internal/UiWorld.h"
 
-#include "PhysicsWorld.h"
-#include "RenderWorld.h"
-#include "SceneLoader.h"
+#include "physics/PhysicsWorld.h"
+#include "render/RenderWorld.h"
+#include "scene/SceneLoader.h"
 
 #include <algorithm>
 

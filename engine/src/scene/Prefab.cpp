@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
-#include "SceneLoader.h"
+#include "scene/SceneLoader.h"
 #include "engine/internal/EngineCore.h"
 
 namespace zg {

@@ -5,7 +5,7 @@
 // is and how big; the tests work out axes and segments from it, as they meet
 // far fewer shapes than the world places.
 
-#include "PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
 
 namespace zg::detail {
 

@@ -1,4 +1,4 @@
-#include "PermissionFix.h"
+#include "store/PermissionFix.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "JsonValues.h"
+#include "scene/JsonValues.h"
 
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"

@@ -1,8 +1,8 @@
 #include "engine/Project.h"
 
-#include "JsonText.h"
-#include "JsonValues.h"
-#include "TextFile.h"
+#include "scene/JsonText.h"
+#include "scene/JsonValues.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <filesystem>

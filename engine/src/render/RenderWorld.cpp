@@ -1,4 +1,4 @@
-#include "RenderWorld.h"
+#include "render/RenderWorld.h"
 
 #include "engine/Animator.h"
 #include "engine/Camera.h"

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Reflect.h"
 
-#include "PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
 #include "engine/internal/EngineCore.h"
 
 namespace zg {

@@ -1,6 +1,6 @@
 #include "engine/DataDir.h"
 
-#include "PermissionFix.h"
+#include "store/PermissionFix.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 
-#include "PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
 #include "engine/internal/EngineCore.h"
 
 namespace zg {

@@ -9,8 +9,8 @@
 #include "engine/Math.h"
 #include "engine/Reflect.h"
 
-#include "AnyValue.h"
-#include "JsonValues.h"
+#include "scene/AnyValue.h"
+#include "scene/JsonValues.h"
 
 #include <memory>
 #include <string>

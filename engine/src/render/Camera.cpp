@@ -3,7 +3,7 @@
 #include "engine/Input.h"
 #include "engine/Transform.h"
 
-#include "RenderWorld.h"
+#include "render/RenderWorld.h"
 
 #include <cmath>
 

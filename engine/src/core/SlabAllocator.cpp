@@ -1,6 +1,6 @@
 #include "engine/SlabAllocator.h"
 
-#include "SizeClassPool.h"
+#include "core/SizeClassPool.h"
 
 namespace zg::detail {
 

@@ -5,7 +5,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Selectable.h"
 
-#include "JsonValues.h"
+#include "scene/JsonValues.h"
 
 #include <typeinfo>
 

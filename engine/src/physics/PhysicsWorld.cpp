@@ -1,6 +1,6 @@
-#include "PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
 
-#include "PhysicsShapes.h"
+#include "physics/PhysicsShapes.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

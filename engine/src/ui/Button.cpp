@@ -5,7 +5,7 @@
 #include "engine/Reflect.h"
 #include "engine/internal/Reflection.h"
 
-#include "JsonValues.h"
+#include "scene/JsonValues.h"
 
 namespace zg {
 

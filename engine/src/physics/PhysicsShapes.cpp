@@ -1,4 +1,4 @@
-#include "PhysicsShapes.h"
+#include "physics/PhysicsShapes.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>

@@ -2,7 +2,7 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 
-#include "PhysicsWorld.h"
+#include "physics/PhysicsWorld.h"
 #include "engine/internal/EngineCore.h"
 
 namespace zg {
