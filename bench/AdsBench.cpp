@@ -3,7 +3,7 @@
 // threads and waits for their answer, as every frame that follows a load or a
 // show does.
 
-#include "Ads/Ad.h"
+#include "game/Ads/Ad.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -6,10 +6,10 @@
 // the timed part, a burst of shots with warm pools counts every operator new in
 // the process: shots, allocs and allocs_per_shot.
 
-#include "Scripts/Game/Common/BattlePool.h"
-#include "Scripts/Game/Common/TempPools.h"
-#include "Scripts/Game/Guard/GuardZombieCreate.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
+#include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -2,7 +2,7 @@
 // and a dozen body parts) instantiated into the running scene, and destroyed
 // again at the end of the frame so the scene stays the same size.
 
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"

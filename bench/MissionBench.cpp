@@ -16,13 +16,13 @@
 // pilot that picks the better gates; game_s_per_s is game seconds per wall
 // second, largest the largest squad it had.
 
-#include "Scripts/Game/Mission/Door.h"
-#include "Scripts/Game/Mission/MissionPeopleAI.h"
-#include "Scripts/Game/Mission/MissionPlayerControl.h"
-#include "Scripts/Game/Mission/MissionPrefabList.h"
-#include "Scripts/Game/Mission/MissionSoldierAI.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/Mission/Door.h"
+#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"

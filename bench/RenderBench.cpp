@@ -4,7 +4,7 @@
 
 #include "backends/sdl/SdlBackend.h"
 
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/GameComponents.h"
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"

@@ -4,7 +4,7 @@
 // pays for the layout, a hit test and the draw list and nothing else. The
 // number of screen items drawn is reported beside the time.
 
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/internal/EngineCore.h"

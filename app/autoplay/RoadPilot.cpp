@@ -1,9 +1,9 @@
 #include "autoplay/RoadPilot.h"
 
-#include "Scripts/Game/Mission/Door.h"
-#include "Scripts/Game/Mission/MissionPlayerControl.h"
-#include "Scripts/Game/Mission/MissionSoldierAI.h"
-#include "Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/Mission/Door.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"

@@ -5,7 +5,7 @@
 
 #include "backends/sdl/SdlBackend.h"
 
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/GameComponents.h"
 
 #include "engine/Application.h"
 #include "engine/Engine.h"

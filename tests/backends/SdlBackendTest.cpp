@@ -3,8 +3,8 @@
 
 #include "backends/sdl/SdlBackend.h"
 
-#include "Effects/BrightnessSaturationAndContrast.h"
-#include "Scripts/GameComponents.h"
+#include "game/Effects/BrightnessSaturationAndContrast.h"
+#include "game/Scripts/GameComponents.h"
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"

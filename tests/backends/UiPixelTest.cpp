@@ -5,8 +5,8 @@
 #include "backends/sdl/LineBreaker.h"
 #include "backends/sdl/SdlBackend.h"
 
-#include "Effects/BrightnessSaturationAndContrast.h"
-#include "Scripts/GameComponents.h"
+#include "game/Effects/BrightnessSaturationAndContrast.h"
+#include "game/Scripts/GameComponents.h"
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"

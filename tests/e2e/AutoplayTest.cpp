@@ -4,8 +4,8 @@
 // next level scene, at the level the store holds by then.
 
 #include "autoplay/Autoplay.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"

@@ -1,10 +1,10 @@
 // The home scene from its scene file, as a player with a fresh store and the
 // first soldier unlocked would have it running for a few minutes.
 
-#include "Scripts/Game/Guard/GuardSoliderAI.h"
-#include "Scripts/Game/Guard/GuardZombieCreate.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -3,11 +3,11 @@
 // coins saved up, watch an advert for double coins, and see every kill pay
 // double for the three minutes that buys.
 
-#include "Scripts/Game/Battle/GameValue.h"
-#include "Scripts/Game/UI/AdsUI.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/Game/UI/SoldiersUI.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

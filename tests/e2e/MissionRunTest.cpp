@@ -4,9 +4,9 @@
 // gates, or runs into the obstacles, loses. Levels 1 to 5 meet every design at
 // every place of the road; 11 and 20 bring the full horde.
 
-#include "Scripts/Game/Mission/MissionSoldierAI.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -2,9 +2,9 @@
 // 540 x 960 screen: the first start's notice, the settings panel, the
 // language switch and the way into a level.
 
-#include "Scripts/Common/Language.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"

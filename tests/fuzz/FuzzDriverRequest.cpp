@@ -8,7 +8,7 @@
 #include "driver/RequestParser.h"
 #include "driver/ScriptRunner.h"
 
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/GameComponents.h"
 #include "engine/Engine.h"
 
 #include <cstddef>

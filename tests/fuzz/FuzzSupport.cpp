@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Log.h"
 

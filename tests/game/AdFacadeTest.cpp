@@ -3,9 +3,9 @@
 
 #include "AdsFixture.h"
 
-#include "Ads/AdsForAdmob.h"
-#include "Ads/AdsForVantor.h"
-#include "Analytics/UMeng.h"
+#include "game/Ads/AdsForAdmob.h"
+#include "game/Ads/AdsForVantor.h"
+#include "game/Analytics/UMeng.h"
 #include "engine/GameObject.h"
 #include "engine/Reflect.h"
 #include "engine/Scene.h"

@@ -4,8 +4,8 @@
 // script, and the pausing caller that every screen of the game is: pause on a
 // true show, resume in close.
 
-#include "Ads/Ad.h"
-#include "Scripts/GameComponents.h"
+#include "game/Ads/Ad.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

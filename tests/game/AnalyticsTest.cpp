@@ -3,7 +3,7 @@
 
 #include "AdsFixture.h"
 
-#include "Analytics/UMeng.h"
+#include "game/Analytics/UMeng.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,8 +4,8 @@
 // real one), an engine with every component registered, a headless backend, and
 // a journal of spawns: a ShotLog on a template notes each activation of a copy.
 
-#include "Scripts/Game/Common/BattlePool.h"
-#include "Scripts/GameComponents.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
+#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -2,10 +2,10 @@
 // material, keywords and properties are checked through a recording blit, and
 // sounds through the AudioSource's play count.
 
-#include "Effects/BrightnessSaturationAndContrast.h"
-#include "Effects/sound.h"
-#include "Effects/soundResources.h"
-#include "Scripts/GameComponents.h"
+#include "game/Effects/BrightnessSaturationAndContrast.h"
+#include "game/Effects/sound.h"
+#include "game/Effects/soundResources.h"
+#include "game/Scripts/GameComponents.h"
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Animator.h"

@@ -1,6 +1,6 @@
 #include "BattleFixture.h"
 
-#include "Scripts/Game/Common/GameCamera.h"
+#include "game/Scripts/Game/Common/GameCamera.h"
 #include "engine/Math.h"
 
 namespace zg::test {

@@ -1,5 +1,5 @@
-#include "Scripts/Game/Battle/GameValue.h"
-#include "Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "support/TestSupport.h"

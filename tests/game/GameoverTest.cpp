@@ -4,8 +4,8 @@
 
 #include "ScreenFixture.h"
 
-#include "Ads/Ad.h"
-#include "Scripts/Game/UI/GameUI.h"
+#include "game/Ads/Ad.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/Button.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"

@@ -1,6 +1,6 @@
 #include "BattleFixture.h"
 
-#include "Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "engine/PlayerPrefs.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "BattleFixture.h"
 
-#include "Scripts/Game/Battle/BulletAI.h"
-#include "Scripts/Game/Battle/HpBarUI.h"
-#include "Scripts/Game/Common/TempPools.h"
-#include "Scripts/Game/Guard/GuardZombieAI.h"
-#include "Scripts/Game/UI/AdsUI.h"
-#include "Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/Battle/BulletAI.h"
+#include "game/Scripts/Game/Battle/HpBarUI.h"
+#include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Guard/GuardZombieAI.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/PlayerPrefs.h"
 
 namespace zg::test {

@@ -1,6 +1,6 @@
 #include "BattleFixture.h"
 
-#include "Scripts/Game/Battle/HpBarUI.h"
+#include "game/Scripts/Game/Battle/HpBarUI.h"
 #include "engine/Math.h"
 
 namespace zg::test {

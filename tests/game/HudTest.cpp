@@ -3,9 +3,9 @@
 
 #include "ScreenFixture.h"
 
-#include "Ads/PrivacyPolicy.h"
-#include "Scripts/Common/Language.h"
-#include "Scripts/Game/UI/GameUI.h"
+#include "game/Ads/PrivacyPolicy.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"

@@ -2,8 +2,8 @@
 
 #include "ScreenFixture.h"
 
-#include "Scripts/Common/Language.h"
-#include "Scripts/Common/StringExtensions.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/StringExtensions.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 

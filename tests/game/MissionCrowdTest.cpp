@@ -6,7 +6,7 @@
 
 #include "MissionFixture.h"
 
-#include "Scripts/Game/Mission/MissionZombieAI.h"
+#include "game/Scripts/Game/Mission/MissionZombieAI.h"
 #include "support/SquadReference.h"
 
 #include <cstring>

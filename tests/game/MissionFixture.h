@@ -10,13 +10,13 @@
 
 #include "BattleFixture.h"
 
-#include "Scripts/Game/Mission/Door.h"
-#include "Scripts/Game/Mission/MissionPlayerControl.h"
-#include "Scripts/Game/Mission/MissionPrefabList.h"
-#include "Scripts/Game/Mission/MissionSoldierAI.h"
-#include "Scripts/Game/Mission/MissionZombieCreate.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/Game/Mission/Door.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/Mission/MissionZombieCreate.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/PlayerPrefs.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "MissionFixture.h"
 
-#include "Scripts/Game/Mission/MissionZombieAI.h"
+#include "game/Scripts/Game/Mission/MissionZombieAI.h"
 
 namespace zg::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "MissionFixture.h"
 
-#include "Scripts/Game/Mission/MissionPeopleAI.h"
+#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
 
 namespace zg::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "MissionFixture.h"
 
-#include "Scripts/Game/Battle/SoldierData.h"
-#include "Scripts/Game/Common/GameCamera.h"
+#include "game/Scripts/Game/Battle/SoldierData.h"
+#include "game/Scripts/Game/Common/GameCamera.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"

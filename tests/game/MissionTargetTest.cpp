@@ -1,8 +1,8 @@
 #include "MissionFixture.h"
 
-#include "Scripts/Game/Battle/BulletAI.h"
-#include "Scripts/Game/Common/TempPools.h"
-#include "Scripts/Game/Mission/MissionPeopleAI.h"
+#include "game/Scripts/Game/Battle/BulletAI.h"
+#include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
 #include "engine/TextMesh.h"
 
 #include <cmath>

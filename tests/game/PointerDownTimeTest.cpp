@@ -2,7 +2,7 @@
 
 #include "ScreenFixture.h"
 
-#include "Scripts/Common/PointerDownTime.h"
+#include "game/Scripts/Common/PointerDownTime.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "BattleFixture.h"
 
-#include "Scripts/Common/ExistTime.h"
-#include "Scripts/Game/Common/BattlePool.h"
-#include "Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Common/ExistTime.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
+#include "game/Scripts/Game/Common/TempPools.h"
 
 namespace zg::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "ShopFixture.h"
 
-#include "Ads/RewardedVideoUI.h"
-#include "Scripts/Game/Battle/GameValue.h"
-#include "Scripts/Game/UI/GameUI.h"
+#include "game/Ads/RewardedVideoUI.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/Button.h"
 
 namespace zg::test {

@@ -3,10 +3,10 @@
 
 #include "ShopFixture.h"
 
-#include "Scripts/Common/Language.h"
-#include "Scripts/Game/Battle/GameValue.h"
-#include "Scripts/Game/UI/GameUI.h"
-#include "Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/Button.h"
 
 namespace zg::test {

@@ -8,7 +8,7 @@
 #include "AdsFixture.h"
 #include "ScreenFixture.h"
 
-#include "Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/internal/EngineCore.h"
 #include "engine/internal/UiWorld.h"

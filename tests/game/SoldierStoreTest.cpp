@@ -1,4 +1,4 @@
-#include "Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/PlayerPrefs.h"
 #include "support/TestSupport.h"
 

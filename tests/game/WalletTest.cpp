@@ -1,4 +1,4 @@
-#include "Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/PlayerPrefs.h"
 #include "support/TestSupport.h"
 

@@ -1,0 +1,176 @@
+#include "game/Scripts/Game/UI/SoldiersUI.h"
+
+#include "game/Ads/Ad.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/PointerDownTime.h"
+#include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace zg {
+namespace {
+
+std::string LockKey(int index) {
+    return "ItemLock" + std::to_string(index);
+}
+std::string LevelKey(int index) {
+    return "ItemLevel" + std::to_string(index);
+}
+
+const std::array<std::string, 6>& Names() {
+    return Language::IsChinese() ? SoldiersUI::Name0 : SoldiersUI::Name1;
+}
+
+// The list is refreshed every frame; a text is only written when it changes.
+void SetText(const Ref<Text>& text, std::string value) {
+    if (Text* t = text.Get(); t && t->text != value) t->text = std::move(value);
+}
+
+} // namespace
+
+int32_t SoldiersUI::MaxCount = 0;
+const std::array<std::string, 6> SoldiersUI::Name0 = {"温粗顿", "小美", "76号", "艾么", "巴帝", "末日"};
+const std::array<std::string, 6> SoldiersUI::Name1 = {"Wznston", "Mei", "Num76", "Ame", "Bapti", "Doom"};
+
+void SoldiersUI::Awake() {
+    Inst = this;
+    Unlock(0);
+}
+
+void SoldiersUI::Start() {
+    const std::array<std::string, 6>& names = Names();
+    Transform* content = SceneLookup::Require(transform(), "Viewport/Content");
+    if (!content) return;
+    int count = content->childCount();
+    if (count > static_cast<int>(names.size())) {
+        Debug::LogError("{0} holds {1} items; the roster has soldiers for {2}", SceneLookup::PathOf(*content),
+                        count, names.size());
+        count = static_cast<int>(names.size());
+    }
+    MaxCount = count;
+    const Ref<SoldiersUI> self(this);
+    _items.assign(static_cast<size_t>(count), Item{});
+    for (int i = 0; i < count; ++i) {
+        Transform& t = *content->GetChild(i);
+        Item& item = _items[static_cast<size_t>(i)];
+        item.button = t.gameObject().GetComponent<Button>();
+        if (Button* button = item.button.Get())
+            button->onClick.AddListener([self, i] {
+                if (SoldiersUI* roster = self.Get()) roster->OnUpgrade(i);
+            });
+        else
+            Debug::LogError("{0} has no Button", SceneLookup::PathOf(t));
+        item.name = SceneLookup::Require<Text>(t, "txtName", "Text");
+        item.level = SceneLookup::Require<Text>(t, "txtLV", "Text");
+        item.coin = SceneLookup::Require<Text>(t, "txtCoin", "Text");
+        item.lock = SceneLookup::RequireObject(t, "Lock");
+        item.tip = SceneLookup::RequireObject(t, "Tip");
+        item.buy = SceneLookup::Require<Button>(t, "Lock/BuyPlayer", "Button");
+        if (Button* buy = item.buy.Get())
+            buy->onClick.AddListener([self, i] {
+                if (SoldiersUI* roster = self.Get()) roster->OnUnlock(i);
+            });
+        item.buyText = SceneLookup::Require<Text>(t, "Lock/BuyPlayer/Text", "Text");
+        PointerDownTime* hold = t.gameObject().AddComponent<PointerDownTime>();
+        hold->Callback = [self, i] {
+            if (SoldiersUI* roster = self.Get()) roster->OnUpgrade(i);
+        };
+    }
+    UpdateName();
+    UpdateUI();
+}
+
+void SoldiersUI::Update() {
+    if (GameUI::UpdateCoin) UpdateUI();
+}
+
+void SoldiersUI::UpdateName() {
+    const std::array<std::string, 6>& names = Names();
+    for (size_t i = 0; i < _items.size(); ++i)
+        SetText(_items[i].name, names[i]);
+}
+
+void SoldiersUI::UpdateUI() {
+    const int32_t coin = GameUI::GetCoin();
+    bool previousLocked = false;
+    for (size_t n = 0; n < _items.size(); ++n) {
+        const int i = static_cast<int>(n);
+        const Item& item = _items[n];
+        const float upgrade = GameValue::GetUpgradeCoin(i);
+        const int32_t unlock = GameValue::GetUnlockCoin(i).value_or(std::numeric_limits<int32_t>::max());
+        const bool locked = IsLock(i);
+        const bool canUpgrade = upgrade <= static_cast<float>(coin);
+        const bool canUnlock = coin >= unlock;
+        SetText(item.level, std::to_string(GetItemLevel(i)));
+        SetText(item.coin, GameUI::FormatNumber(static_cast<int64_t>(upgrade)));
+        if (GameObject* lock = item.lock.Get()) lock->SetActive(locked);
+        if (Button* button = item.button.Get()) button->interactable = canUpgrade;
+        if (Button* buy = item.buy.Get()) buy->interactable = canUnlock;
+        if (GameObject* tip = item.tip.Get()) tip->SetActive(locked ? canUnlock : canUpgrade);
+        SetText(item.buyText, previousLocked ? "???" : GameUI::FormatNumber(unlock));
+        previousLocked = locked;
+    }
+}
+
+void SoldiersUI::OnUnlock(int index) {
+    const std::optional<int32_t> price = GameValue::GetUnlockCoin(index);
+    if (!price || GameUI::GetCoin() < *price) return;
+    GameUI::SubtractCoin(*price);
+    Unlock(index);
+    UpdateUI();
+    if (Transform* soldiers = Soldiers.Get())
+        for (int i = 0; i < soldiers->childCount(); ++i)
+            if (GuardSoliderAI* soldier = soldiers->GetChild(i)->gameObject().GetComponent<GuardSoliderAI>())
+                soldier->ActiveSoldier();
+    ShowInterstitial();
+}
+
+void SoldiersUI::OnUpgrade(int index) {
+    if (IsLock(index)) return;
+    const float price = GameValue::GetUpgradeCoin(index);
+    if (price > static_cast<float>(GameUI::GetCoin())) return;
+    GameUI::SubtractCoin(static_cast<int64_t>(price));
+    AddItemLevel(index);
+    UpdateUI();
+    const float now = Time::time();
+    if (now <= 600.f || _adTime > now) return;
+    _adTime = now + 60.f;
+    ShowInterstitial();
+}
+
+void SoldiersUI::ShowInterstitial() {
+    if (Ad* ad = Ad::Inst.Get()) ad->ShowAdPaused(false);
+}
+
+bool SoldiersUI::IsLock(int index) {
+    return PlayerPrefs::GetInt(LockKey(index), 0) == 0;
+}
+
+void SoldiersUI::Unlock(int index) {
+    PlayerPrefs::SetInt(LockKey(index), 1);
+}
+
+int32_t SoldiersUI::GetItemLevel(int index) {
+    return PlayerPrefs::GetInt(LevelKey(index), 1);
+}
+
+void SoldiersUI::AddItemLevel(int index) {
+    int32_t level = GetItemLevel(index);
+    // Saturates rather than overflowing; no player gets there.
+    if (level == std::numeric_limits<int32_t>::max()) return;
+    PlayerPrefs::SetInt(LevelKey(index), level + 1);
+}
+
+} // namespace zg
