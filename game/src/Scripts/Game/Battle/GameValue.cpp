@@ -1,8 +1,9 @@
 #include "game/Scripts/Game/Battle/GameValue.h"
 
-#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Common/StoreKeys.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +26,14 @@ float CoinCurve(int32_t x, int64_t scale, float offset) {
 std::optional<std::vector<int32_t>> GameValue::UnlockCoinList;
 
 int32_t GameValue::GetLevel() {
-    return PlayerPrefs::GetInt("Level", 1);
+    return PlayerPrefs::GetInt(StoreKeys::Level, 1);
 }
 
 void GameValue::AddLevel() {
     int32_t level = GetLevel();
     // Saturates rather than overflowing; no player gets there.
     if (level == std::numeric_limits<int32_t>::max()) return;
-    PlayerPrefs::SetInt("Level", level + 1);
+    PlayerPrefs::SetInt(StoreKeys::Level, level + 1);
 }
 
 float GameValue::GetSoldierAtk(int index) {

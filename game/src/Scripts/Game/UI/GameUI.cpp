@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/SetupUI.h"
 
@@ -69,7 +70,7 @@ void GameUI::Start() {
     if (Transform* setup = self.Find("Setup")) BtnClose({setup});
     UpdateCoin = true;
     StartCoroutine(SettleCoin());
-    if (PlayerPrefs::GetInt("PrivacyPolicy", 0) == 0) Show("Privacy");
+    if (PlayerPrefs::GetInt(StoreKeys::PrivacyPolicy, 0) == 0) Show("Privacy");
 }
 
 void GameUI::FixedUpdate() {
@@ -141,7 +142,7 @@ void GameUI::Show(const char* path) {
 }
 
 int32_t GameUI::GetCoin() {
-    return PlayerPrefs::GetInt(GetCoinStr(), 0);
+    return PlayerPrefs::GetInt(StoreKeys::Coin, 0);
 }
 
 void GameUI::AddCoin(int64_t value) {
@@ -150,7 +151,7 @@ void GameUI::AddCoin(int64_t value) {
     // Unsigned so that an absurd negative amount wraps instead of overflowing; rewards
     // are never negative, so this only keeps out-of-contract calls well defined.
     int64_t sum = static_cast<int64_t>(static_cast<uint64_t>(amount) + static_cast<uint64_t>(GetCoin()));
-    PlayerPrefs::SetInt(GetCoinStr(), static_cast<int32_t>(std::min(sum, kMaxCoin)));
+    PlayerPrefs::SetInt(StoreKeys::Coin, static_cast<int32_t>(std::min(sum, kMaxCoin)));
 }
 
 void GameUI::SubtractCoin(int64_t value) {
@@ -159,11 +160,11 @@ void GameUI::SubtractCoin(int64_t value) {
     int64_t balance = GetCoin();
     // Compared before subtracting so that a huge amount cannot overflow.
     int64_t rest = amount >= balance ? 0 : balance - amount;
-    PlayerPrefs::SetInt(GetCoinStr(), static_cast<int32_t>(rest));
+    PlayerPrefs::SetInt(StoreKeys::Coin, static_cast<int32_t>(rest));
 }
 
 std::string GameUI::GetCoinStr() {
-    return "0Coin";
+    return StoreKeys::Coin;
 }
 
 std::string GameUI::FormatNumber(int64_t num) {

@@ -4,6 +4,7 @@
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/PointerDownTime.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
@@ -21,13 +22,6 @@
 
 namespace zg {
 namespace {
-
-std::string LockKey(int index) {
-    return "ItemLock" + std::to_string(index);
-}
-std::string LevelKey(int index) {
-    return "ItemLevel" + std::to_string(index);
-}
 
 const std::array<std::string, 6>& Names() {
     return Language::IsChinese() ? SoldiersUI::Name0 : SoldiersUI::Name1;
@@ -155,22 +149,22 @@ void SoldiersUI::ShowInterstitial() {
 }
 
 bool SoldiersUI::IsLock(int index) {
-    return PlayerPrefs::GetInt(LockKey(index), 0) == 0;
+    return PlayerPrefs::GetInt(StoreKeys::ItemLock(index), 0) == 0;
 }
 
 void SoldiersUI::Unlock(int index) {
-    PlayerPrefs::SetInt(LockKey(index), 1);
+    PlayerPrefs::SetInt(StoreKeys::ItemLock(index), 1);
 }
 
 int32_t SoldiersUI::GetItemLevel(int index) {
-    return PlayerPrefs::GetInt(LevelKey(index), 1);
+    return PlayerPrefs::GetInt(StoreKeys::ItemLevel(index), 1);
 }
 
 void SoldiersUI::AddItemLevel(int index) {
     int32_t level = GetItemLevel(index);
     // Saturates rather than overflowing; no player gets there.
     if (level == std::numeric_limits<int32_t>::max()) return;
-    PlayerPrefs::SetInt(LevelKey(index), level + 1);
+    PlayerPrefs::SetInt(StoreKeys::ItemLevel(index), level + 1);
 }
 
 } // namespace zg
