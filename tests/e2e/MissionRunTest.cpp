@@ -30,6 +30,8 @@ struct Played {
 
 Played PlayLevel(int32_t level, uint32_t seed, RoadPilot::Gates gates, RoadPilot::Obstacles obstacles) {
     PlayerPrefs::SetInt("Level", level);
+    // Answered at home: the level scene asks only on a first start.
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
     // The lockout's clock belongs to the process, and each engine's game time starts at 0.
     MissionSoldierAI::DoorTime = 0.f;
     Engine engine(EngineConfig{AssetsDir(), seed});
