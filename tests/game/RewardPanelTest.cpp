@@ -3,10 +3,10 @@
 
 #include "ShopFixture.h"
 
+#include "engine/Button.h"
 #include "game/Ads/RewardedVideoUI.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/GameUI.h"
-#include "engine/Button.h"
 
 namespace zg::test {
 namespace {
@@ -97,7 +97,6 @@ TEST_F(RewardPanelTest, EveryEndOfARewardedAdvertResumesTheGameAndOnlyOneWatched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AdsUI::Countdown1 = 0;
         StartShop(c.script);
         TapWhenShown("Canvas/Rewards/Reward1");
         EXPECT_EQ(Time::timeScale, 0.f);

@@ -1,5 +1,6 @@
 #include "game/Scripts/Common/Language.h"
 
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Common/StringExtensions.h"
@@ -50,7 +51,7 @@ const std::vector<Language::Entry> Language::LanguageDictionary = {
 
 const std::vector<int32_t> Language::LanguageList = {kChinese};
 
-std::vector<Language::Callback> Language::CallbackList;
+std::vector<Language::Callback>& Language::CallbackList = RunState::Current.languageCallbacks;
 
 bool Language::IsChinese() {
     return PlayerPrefs::GetInt(StoreKeys::Language, kChinese) == kChinese;
@@ -137,6 +138,7 @@ void Language::Awake() {
 
 void Language::OnEnable() {
     Ref<Language> self(this);
+    RunState::Watch();
     CallbackList.push_back({self, [self] {
                                 if (Language* l = self.Get()) l->OnTextUpdate();
                             }});
@@ -145,6 +147,7 @@ void Language::OnEnable() {
 
 void Language::OnDisable() {
     const Ref<Language> self(this);
+    RunState::Watch();
     std::erase_if(CallbackList, [&self](const Callback& c) { return c.owner == self; });
 }
 

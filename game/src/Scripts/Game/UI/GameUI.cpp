@@ -1,6 +1,7 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 
 #include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
@@ -41,7 +42,7 @@ constexpr std::array<Magnitude, 6> kMagnitudes{{
 
 } // namespace
 
-bool GameUI::UpdateCoin = true;
+bool& GameUI::UpdateCoin = RunState::Current.updateCoin;
 
 void GameUI::Awake() {
     Inst = this;
@@ -68,6 +69,7 @@ void GameUI::Start() {
         }
     }
     if (Transform* setup = self.Find("Setup")) BtnClose({setup});
+    RunState::Watch();
     UpdateCoin = true;
     StartCoroutine(SettleCoin());
     if (PlayerPrefs::GetInt(StoreKeys::PrivacyPolicy, 0) == 0) Show("Privacy");
@@ -80,6 +82,7 @@ void GameUI::FixedUpdate() {
 
 Coroutine GameUI::SettleCoin() {
     co_await WaitForFixedUpdate{};
+    RunState::Watch();
     UpdateCoin = false;
 }
 
@@ -113,6 +116,7 @@ void GameUI::Play() {
 void GameUI::Gameover(bool win) {
     if (EndState != -1) return;
     Debug::Log("Gameover {0}", win);
+    RunState::Watch();
     UpdateCoin = true;
     EndState = win ? 1 : 0;
     if (win) {
@@ -146,6 +150,7 @@ int32_t GameUI::GetCoin() {
 }
 
 void GameUI::AddCoin(int64_t value) {
+    RunState::Watch();
     UpdateCoin = true;
     int64_t amount = std::min(value, kMaxCoin);
     // Unsigned so that an absurd negative amount wraps instead of overflowing; rewards
@@ -155,6 +160,7 @@ void GameUI::AddCoin(int64_t value) {
 }
 
 void GameUI::SubtractCoin(int64_t value) {
+    RunState::Watch();
     UpdateCoin = true;
     int64_t amount = std::max<int64_t>(value, 0);
     int64_t balance = GetCoin();

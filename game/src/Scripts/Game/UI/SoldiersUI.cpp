@@ -3,6 +3,7 @@
 #include "game/Ads/Ad.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/PointerDownTime.h"
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
@@ -34,7 +35,7 @@ void SetText(const Ref<Text>& text, std::string value) {
 
 } // namespace
 
-int32_t SoldiersUI::MaxCount = 0;
+int32_t& SoldiersUI::MaxCount = RunState::Current.maxCount;
 const std::array<std::string, 6> SoldiersUI::Name0 = {"温粗顿", "小美", "76号", "艾么", "巴帝", "末日"};
 const std::array<std::string, 6> SoldiersUI::Name1 = {"Wznston", "Mei", "Num76", "Ame", "Bapti", "Doom"};
 
@@ -53,6 +54,7 @@ void SoldiersUI::Start() {
                         count, names.size());
         count = static_cast<int>(names.size());
     }
+    RunState::Watch();
     MaxCount = count;
     const Ref<SoldiersUI> self(this);
     _items.assign(static_cast<size_t>(count), Item{});

@@ -5,7 +5,7 @@
 // is ready and pays three times the win reward.
 //
 // Each countdown is the seconds left of its boost, never negative, never
-// stored, and kept across scene loads: Countdown0 doubles kill rewards,
+// stored, and kept across scene loads for the run (RunState): Countdown0 doubles kill rewards,
 // Countdown1 speeds up the home scene's fire rate. They only count down here:
 // a one-second tick on game time takes a second off each countdown whose
 // display ("RewardTime0/1", its child "txt" reading 03:00 ... 00:01) is shown.
@@ -36,8 +36,8 @@ public:
     // The fly-ad pays this many win rewards.
     static constexpr float FlyAdTimes = 3.f;
 
-    static int32_t Countdown0;
-    static int32_t Countdown1;
+    static int32_t& Countdown0;
+    static int32_t& Countdown1;
 
     Ref<Button> BtnFlyAd;
     Ref<Button> Reward0;
