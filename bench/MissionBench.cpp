@@ -73,8 +73,6 @@ struct MissionWorld {
         zg::PlayerPrefs::SetInt("Level", level);
         // Past the first start's notice, which would pause the level.
         zg::PlayerPrefs::SetInt("PrivacyPolicy", 1);
-        // The lockout's clock belongs to the process, and each engine's game time starts at 0.
-        zg::MissionSoldierAI::DoorTime = 0.f;
         zg::RegisterAllComponents();
         engine = std::make_unique<zg::Engine>(zg::EngineConfig{ZG_ASSETS_DIR, 5});
         std::string error;
