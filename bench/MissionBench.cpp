@@ -71,8 +71,8 @@ protected:
 struct MissionWorld {
     explicit MissionWorld(int32_t level) {
         zg::PlayerPrefs::SetInt("Level", level);
-        // The lockout's clock belongs to the process, and each engine's game time starts at 0.
-        zg::MissionSoldierAI::DoorTime = 0.f;
+        // Past the first start's notice, which would pause the level.
+        zg::PlayerPrefs::SetInt("PrivacyPolicy", 1);
         zg::RegisterAllComponents();
         engine = std::make_unique<zg::Engine>(zg::EngineConfig{ZG_ASSETS_DIR, 5});
         std::string error;

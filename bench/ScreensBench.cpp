@@ -51,6 +51,9 @@ public:
         const fs::path from = ZG_ASSETS_DIR;
         fs::create_directories(_dir / "assets" / "scenes");
         fs::copy(from / "sprites", _dir / "assets" / "sprites");
+        // The HUD both canvases place.
+        fs::create_directories(_dir / "assets" / "prefabs");
+        fs::copy_file(from / "prefabs" / "GameUI.json", _dir / "assets" / "prefabs" / "GameUI.json");
         fs::copy_file(from / "project.json", _dir / "assets" / "project.json");
         Json scene = {{"objects",
                        {// The home roster's soldiers stand on the field; a bare node stands in for them.

@@ -119,6 +119,8 @@ TEST(ScreensPixelTest, TheResultScreensLabelsStayOnTheirButtonsClearOfTheirIcons
     RegisterAllComponents();
     for (const SystemLanguage language : {SystemLanguage::Chinese, SystemLanguage::English}) {
         test::ScopedStore store;
+        // Past the first start's notice, which would cover the result screens.
+        PlayerPrefs::SetInt("PrivacyPolicy", 1);
         Application::SetSystemLanguage(language);
         Engine engine(EngineConfig{test::AssetsDir(), 9});
         SdlOptions o;

@@ -4,7 +4,6 @@
 // gates, or runs into the obstacles, loses. Levels 1 to 5 meet every design at
 // every place of the road; 11 and 20 bring the full horde.
 
-#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
@@ -30,8 +29,8 @@ struct Played {
 
 Played PlayLevel(int32_t level, uint32_t seed, RoadPilot::Gates gates, RoadPilot::Obstacles obstacles) {
     PlayerPrefs::SetInt("Level", level);
-    // The lockout's clock belongs to the process, and each engine's game time starts at 0.
-    MissionSoldierAI::DoorTime = 0.f;
+    // Answered at home: the level scene asks only on a first start.
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
     Engine engine(EngineConfig{AssetsDir(), seed});
     std::string error;
     EXPECT_TRUE(engine.LoadSceneNow("GameMission", error)) << error;

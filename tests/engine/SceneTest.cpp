@@ -154,6 +154,40 @@ TEST_F(SceneTest, PrefabCopiesResolveTheirOwnReferencesAndTakeOverrides) {
         << "a prefab is loaded once; its address is its identity";
 }
 
+std::vector<std::string> ChildNames(const Transform& t) {
+    std::vector<std::string> names;
+    for (int i = 0; i < t.childCount(); ++i)
+        names.push_back(t.GetChild(i)->gameObject().name);
+    return names;
+}
+
+TEST_F(SceneTest, APlacedPrefabTakesChildrenOfTheScenesOwnAmongItsOwn) {
+    assets.Write("prefabs/Panel.json",
+                 R"({"name": "Panel", "components": [{"type": "Holder", "born": "Close"}],
+      "children": [{"name": "Title"}, {"name": "Close"}, {"name": "Notice"}]})");
+    assets.Write("scenes/Main.json", R"({"objects": [
+      {"prefab": "Panel", "name": "Home", "childrenBefore": "Close",
+       "components": [{"type": "Holder", "target": "Home/Play"}],
+       "children": [{"name": "Play", "components": [{"type": "Holder", "born": "Home/Title", "peer": "Home"}]},
+                    {"name": "Shop"}]},
+      {"prefab": "Panel", "name": "Level", "children": [{"name": "Tip"}]}]})");
+    StartEngine();
+    Load("Main");
+    Transform& home = engine->activeScene().GetRootGameObjects()[0]->transform();
+    Transform& level = engine->activeScene().GetRootGameObjects()[1]->transform();
+    EXPECT_EQ(ChildNames(home), (std::vector<std::string>{"Title", "Play", "Shop", "Close", "Notice"}));
+    EXPECT_EQ(ChildNames(level), (std::vector<std::string>{"Title", "Close", "Notice", "Tip"}))
+        << "without childrenBefore they follow the prefab's own";
+
+    Holder* panel = home.gameObject().GetComponent<Holder>();
+    EXPECT_EQ(panel->born.Get(), home.Find("Close")) << "the prefab's references point into this copy";
+    EXPECT_EQ(panel->target.Get(), &home.Find("Play")->gameObject()) << "an override may name an added child";
+    Holder* play = home.Find("Play")->gameObject().GetComponent<Holder>();
+    EXPECT_EQ(play->born.Get(), home.Find("Title")) << "an added child may name the prefab's parts";
+    EXPECT_EQ(play->peer.Get(), panel);
+    EXPECT_EQ(level.gameObject().GetComponent<Holder>()->born.Get(), level.Find("Close"));
+}
+
 struct BadFile {
     const char* what;
     std::string scene;
@@ -246,6 +280,20 @@ INSTANTIATE_TEST_SUITE_P(
             "unnamed instance",
             R"({"objects": [{"name": "A", "children": [{"prefab": "Good", "components": [{"type": "Holder", "flag": 1}]}]}]})",
             "A/Good: Holder.flag: expected true or false"},
+        BadFile{
+            "child of an instance",
+            R"({"objects": [{"prefab": "Good", "name": "G", "children": [{"name": "X", "components": [{"type": "Holder", "flag": 1}]}]}]})",
+            "G/X: Holder.flag: expected true or false"},
+        BadFile{
+            "children before an unknown child",
+            R"({"objects": [{"prefab": "Good", "name": "G", "childrenBefore": "Nope", "children": [{"name": "X"}]}]})",
+            "G: childrenBefore: the prefab \"Good\" has no child \"Nope\""},
+        BadFile{"children before a number",
+                R"({"objects": [{"prefab": "Good", "name": "G", "childrenBefore": 3, "children": []}]})",
+                "G: childrenBefore: expected the name of a child of the prefab, got 3"},
+        BadFile{"children before, but no children",
+                R"({"objects": [{"prefab": "Good", "name": "G", "childrenBefore": "X"}]})",
+                "G: childrenBefore: there are no \"children\" to place"},
         BadFile{"float too large for a double",
                 R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e999}]}]})",
                 "A: Holder.speed: expected a number, got infinity"},

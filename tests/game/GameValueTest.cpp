@@ -1,7 +1,8 @@
 #include "game/Scripts/Game/Battle/GameValue.h"
-#include "game/Scripts/Game/UI/AdsUI.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,9 @@ namespace {
 
 class GameValueTest : public ::testing::Test {
 protected:
-    // The price table lives for the process; start each case without one.
-    void SetUp() override { GameValue::UnlockCoinList.reset(); }
-
     test::ScopedStore _store;
+    // Each case is a run of its own: the price table it builds goes with its engine.
+    Engine _engine{EngineConfig{test::AssetsDir(), 1}};
 };
 
 TEST_F(GameValueTest, FreshStoreGivesFirstLevelValues) {

@@ -1,13 +1,13 @@
 #include "BattleFixture.h"
 
+#include "engine/Animator.h"
+#include "engine/Math.h"
+#include "engine/PlayerPrefs.h"
 #include "game/Scripts/Game/Battle/FireFx.h"
 #include "game/Scripts/Game/Battle/SoldierData.h"
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
-#include "engine/Animator.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
 
 namespace zg::test {
 namespace {
@@ -16,7 +16,6 @@ class GuardSoldierTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        AdsUI::Countdown1 = 0;
         assets.Write("prefabs/Round.json", R"({"name": "Round", "components": [
             {"type": "BulletData", "Speed": 0}, {"type": "ShotLog", "label": "bullet"}]})");
         assets.Write("prefabs/Flash.json", R"({"name": "Flash", "components": [

@@ -1,12 +1,12 @@
 #include "BattleFixture.h"
 
+#include "engine/PlayerPrefs.h"
 #include "game/Scripts/Game/Battle/BulletAI.h"
 #include "game/Scripts/Game/Battle/HpBarUI.h"
 #include "game/Scripts/Game/Common/TempPools.h"
 #include "game/Scripts/Game/Guard/GuardZombieAI.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
-#include "engine/PlayerPrefs.h"
 
 namespace zg::test {
 namespace {
@@ -21,7 +21,6 @@ class GuardZombieTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        AdsUI::Countdown0 = 0;
         assets.Write("prefabs/zombie.json", R"({"name": "zombie", "position": [0, 0.25, 0], "components": [
               {"type": "ZombieData", "Speed": 2}],
             "children": [{"name": "HpBar", "components": [{"type": "HpBarUI"}],

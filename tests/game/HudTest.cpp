@@ -3,15 +3,16 @@
 
 #include "ScreenFixture.h"
 
-#include "game/Ads/PrivacyPolicy.h"
-#include "game/Scripts/Common/Language.h"
-#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/internal/BackendHooks.h"
 #include "engine/internal/EngineCore.h"
+#include "game/Ads/PrivacyPolicy.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 
 namespace zg::test {
 namespace {
@@ -236,6 +237,37 @@ TEST_F(HudTest, ThePrivacyNoticeShowsOnTheFirstStartOnlyAndPausesUntilContinue) 
         }
         TearDown();
     }
+}
+
+TEST_F(HudTest, AFirstStartStraightIntoTheLevelShowsTheNoticeOverAPausedGameAndTheLevelPlaysOnceAnswered) {
+    LogCapture log;
+    engine = std::make_unique<Engine>(EngineConfig{AssetsDir(), 5});
+    backend = std::make_unique<HeadlessBackend>(*engine);
+    std::string error;
+    ASSERT_TRUE(engine->LoadSceneNow("GameMission", error)) << error;
+    backend->Step(3);
+    ASSERT_TRUE(Shown("Canvas/GameUI/Privacy"));
+    EXPECT_EQ(PlayerPrefs::GetInt("PrivacyPolicy", 0), 1);
+    EXPECT_EQ(Time::timeScale, 0.f);
+    const double paused = Time::timeAsDouble();
+    backend->Step(120);
+    EXPECT_EQ(Time::timeAsDouble(), paused);
+    ASSERT_TRUE(MissionPlayerControl::Inst);
+    EXPECT_FALSE(MissionPlayerControl::Inst->GameStart) << "the run goes live only on game time";
+
+    ASSERT_TRUE(Tap("Canvas/GameUI/Privacy/Agree"));
+    EXPECT_FALSE(Shown("Canvas/GameUI/Privacy"));
+    EXPECT_EQ(Time::timeScale, 1.f);
+    RunUntil(paused + 1.05);
+    ASSERT_TRUE(MissionPlayerControl::Inst->GameStart);
+    const float startZ = MissionPlayerControl::Inst->transform().position().z;
+    backend->PointerDown(Vector2(270, 480));
+    backend->Step(30);
+    backend->PointerUp();
+    EXPECT_TRUE(MissionPlayerControl::Inst->Init) << "a press on the road starts the run";
+    EXPECT_GT(MissionPlayerControl::Inst->transform().position().z, startZ + 1.f);
+    for (const LogCapture::Line& line : log.Lines())
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 TEST_F(HudTest, TheNoticeSpeaksThePlayersLanguageAndItsLinkOpensThatLanguagesPage) {

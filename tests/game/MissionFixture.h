@@ -10,6 +10,7 @@
 
 #include "BattleFixture.h"
 
+#include "engine/PlayerPrefs.h"
 #include "game/Scripts/Game/Mission/Door.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/Mission/MissionPrefabList.h"
@@ -17,7 +18,6 @@
 #include "game/Scripts/Game/Mission/MissionZombieCreate.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
-#include "engine/PlayerPrefs.h"
 
 #include <filesystem>
 #include <string>
@@ -38,7 +38,6 @@ class MissionTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        SoldiersUI::MaxCount = 0;
         std::vector<std::string> sprites{"OpAdd", "OpSubtract", "OpMultiply", "OpDivide"};
         for (int d = 0; d < 10; ++d)
             sprites.push_back("Digit" + std::to_string(d));
@@ -126,8 +125,6 @@ protected:
     void Begin(const MissionScene& s = {}) {
         backend.reset();
         engine.reset();
-        // The lockout's clock belongs to the process, and a new engine's game time starts at 0.
-        MissionSoldierAI::DoorTime = 0.f;
         ComponentRegistry::Instance().Add<GameUI>("GameUI");
         WriteScene(s);
         StartEngine("Mission");

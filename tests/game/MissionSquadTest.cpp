@@ -70,6 +70,8 @@ TEST_F(MissionSquadTest,
         }
         std::set<int32_t> range(c.squad.begin(), c.squad.end());
         EXPECT_EQ(picked, range);
+        // The run ends with its engine, and the next case's count belongs to the next run.
+        TearDown();
     }
 }
 

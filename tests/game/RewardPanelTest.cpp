@@ -3,10 +3,13 @@
 
 #include "ShopFixture.h"
 
-#include "game/Ads/RewardedVideoUI.h"
-#include "game/Scripts/Game/Battle/GameValue.h"
-#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/Button.h"
+#include "game/Ads/RewardedVideoUI.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 
 namespace zg::test {
 namespace {
@@ -97,7 +100,6 @@ TEST_F(RewardPanelTest, EveryEndOfARewardedAdvertResumesTheGameAndOnlyOneWatched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AdsUI::Countdown1 = 0;
         StartShop(c.script);
         TapWhenShown("Canvas/Rewards/Reward1");
         EXPECT_EQ(Time::timeScale, 0.f);
@@ -129,6 +131,34 @@ TEST_F(RewardPanelTest, ABoostEarnedAfterItsPanelHasGoneStillCountsAndRunsOnWhen
     EXPECT_FALSE(Shown("Canvas/Rewards/Reward0"));
     Run(2);
     EXPECT_EQ(TextAt("Canvas/Rewards/RewardTime0/txt"), "02:58");
+}
+
+TEST_F(RewardPanelTest, EverythingARunKeptFromSceneToSceneStartsAfreshWithTheNextEngine) {
+    StartShop();
+    TapWhenShown("Canvas/Rewards/Reward1");
+    Run(6);
+    ASSERT_GT(AdsUI::Countdown1, 0);
+    ASSERT_EQ(SoldiersUI::MaxCount, 6);
+    ASSERT_TRUE(GameValue::UnlockCoinList.has_value()) << "the roster's prices built the table";
+    ASSERT_FALSE(GameUI::UpdateCoin);
+    ASSERT_FALSE(Language::CallbackList.empty());
+    MissionSoldierAI::DoorTime = 3.f;
+    AdsUI::Countdown0 = 7;
+    (*GameValue::UnlockCoinList)[0] = 1;
+
+    TearDown();
+    EXPECT_EQ(AdsUI::Countdown0, 0);
+    EXPECT_EQ(AdsUI::Countdown1, 0);
+    EXPECT_EQ(SoldiersUI::MaxCount, 0);
+    EXPECT_EQ(MissionSoldierAI::DoorTime, 0.f);
+    EXPECT_TRUE(GameUI::UpdateCoin);
+    EXPECT_TRUE(Language::CallbackList.empty());
+    EXPECT_FALSE(GameValue::UnlockCoinList.has_value());
+
+    StartShop();
+    Run(1);
+    EXPECT_FALSE(Shown("Canvas/Rewards/RewardTime1")) << "the boost went with its run";
+    EXPECT_EQ(GameValue::GetUnlockCoin(0), 1230);
 }
 
 TEST_F(RewardPanelTest, TheFlyAdShowsAtAThirtySecondCheckWithAnAdvertReadyAndPaysThreeWinRewards) {

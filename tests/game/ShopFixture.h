@@ -8,10 +8,10 @@
 #include "AdsFixture.h"
 #include "ScreenFixture.h"
 
-#include "game/Scripts/Game/UI/AdsUI.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/internal/EngineCore.h"
 #include "engine/internal/UiWorld.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
 
 #include <memory>
 #include <string>
@@ -73,9 +73,6 @@ class ShopTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        // The clock and the boosts are the process's: a case run after another starts clean.
-        Time::timeScale = 1.f;
-        AdsUI::Countdown0 = AdsUI::Countdown1 = 0;
         PlayerPrefs::SetInt("PrivacyPolicy", 1);
         config = sdk::AdsConfig::Headless();
         std::string soldiers;

@@ -7,8 +7,8 @@
 #include "engine/Project.h"
 #include "engine/Scene.h"
 
-#include "scene/JsonText.h"
 #include "platform/TextFile.h"
+#include "scene/JsonText.h"
 
 #include <fmt/format.h>
 
@@ -297,19 +297,50 @@ private:
             }
             pending.push_back(PendingFields{&desc, &comps, std::move(slots)});
         }
-        if (j.contains("children")) {
-            const Json& kids = j["children"];
-            if (!kids.is_array())
-                return FailHere("children: expected an array, got " + JsonValues::Describe(kids));
-            if (!kids.empty() && _chain.size() >= SceneLoader::MaxDepth)
-                return FailHere("children: objects nest deeper than " +
-                                std::to_string(SceneLoader::MaxDepth) + " levels");
-            for (const Json& k : kids) {
-                auto child = std::make_unique<ObjectDesc>();
-                if (!ReadObject(k, *child, pending)) return false;
-                desc.children.push_back(std::move(child));
-            }
+        return !j.contains("children") || ReadChildren(j["children"], desc.children, pending);
+    }
+
+    // The objects of a "children" array, appended to out.
+    bool ReadChildren(const Json& kids, std::vector<std::unique_ptr<ObjectDesc>>& out, Pending& pending) {
+        if (!kids.is_array())
+            return FailHere("children: expected an array, got " + JsonValues::Describe(kids));
+        if (!kids.empty() && _chain.size() >= SceneLoader::MaxDepth)
+            return FailHere("children: objects nest deeper than " + std::to_string(SceneLoader::MaxDepth) +
+                            " levels");
+        for (const Json& k : kids) {
+            auto child = std::make_unique<ObjectDesc>();
+            if (!ReadObject(k, *child, pending)) return false;
+            out.push_back(std::move(child));
         }
+        return true;
+    }
+
+    // Children a scene adds to a placed prefab: after the prefab's own, or
+    // before the one named by "childrenBefore", so that what the scene adds
+    // can sit among what the prefab brings (and draw beneath its later parts).
+    bool ReadAddedChildren(const Json& j, ObjectDesc& desc, const std::string& prefabName, Pending& pending) {
+        std::vector<std::unique_ptr<ObjectDesc>>& kids = desc.children;
+        size_t place = kids.size();
+        if (j.contains("childrenBefore")) {
+            const Json& before = j["childrenBefore"];
+            if (!before.is_string())
+                return FailHere("childrenBefore: expected the name of a child of the prefab, got " +
+                                JsonValues::Describe(before));
+            if (!j.contains("children"))
+                return FailHere("childrenBefore: there are no \"children\" to place");
+            const std::string& name = before.get_ref<const std::string&>();
+            place = 0;
+            while (place < kids.size() && kids[place]->name != name)
+                ++place;
+            if (place == kids.size())
+                return FailHere("childrenBefore: the prefab \"" + JsonValues::Echo(prefabName) +
+                                "\" has no child \"" + JsonValues::Echo(name) + "\"");
+        }
+        if (!j.contains("children")) return true;
+        std::vector<std::unique_ptr<ObjectDesc>> added;
+        if (!ReadChildren(j["children"], added, pending)) return false;
+        kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(place), std::make_move_iterator(added.begin()),
+                    std::make_move_iterator(added.end()));
         return true;
     }
 
@@ -412,10 +443,12 @@ private:
     }
 
     // A prefab instance: a copy of the prefab's tree, then the instance's
-    // overrides, fields of a component the prefab has or a component it lacks.
+    // overrides, fields of a component the prefab has or a component it lacks,
+    // and children of the instance's own among the prefab's.
     bool ReadInstance(const Json& j, ObjectDesc& desc, Pending& pending) {
-        static const char* keys[] = {"prefab",   "name",     "tag",   "layer",     "active",
-                                     "position", "rotation", "scale", "components"};
+        static const char* keys[] = {"prefab",     "name",     "tag",           "layer",
+                                     "active",     "position", "rotation",      "scale",
+                                     "components", "children", "childrenBefore"};
         if (!CheckKeys(j, keys, std::size(keys))) return false;
         if (!j["prefab"].is_string())
             return FailHere("prefab: expected a prefab name, got " + JsonValues::Describe(j["prefab"]));
@@ -458,7 +491,7 @@ private:
             }
             pending.push_back(PendingFields{&desc, &comps, std::move(slots)});
         }
-        return true;
+        return ReadAddedChildren(j, desc, name, pending);
     }
 
     Assets& _assets;

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 
 #include "engine/Application.h"
 #include "engine/Button.h"
@@ -43,7 +44,7 @@ void Write(const Ref<Text>& field, const char* text, const char* name, const Tra
 } // namespace
 
 void PrivacyPolicy::Start() {
-    PlayerPrefs::SetInt("PrivacyPolicy", 1);
+    PlayerPrefs::SetInt(StoreKeys::PrivacyPolicy, 1);
     Time::timeScale = 0.f;
     const NoticeTexts& texts = Language::IsChinese() ? kChinese : kOther;
     Write(Title, texts.title, "Title", transform());

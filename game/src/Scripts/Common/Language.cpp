@@ -1,6 +1,8 @@
 #include "game/Scripts/Common/Language.h"
 
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Common/StringExtensions.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 
@@ -49,14 +51,14 @@ const std::vector<Language::Entry> Language::LanguageDictionary = {
 
 const std::vector<int32_t> Language::LanguageList = {kChinese};
 
-std::vector<Language::Callback> Language::CallbackList;
+std::vector<Language::Callback>& Language::CallbackList = RunState::Current.languageCallbacks;
 
 bool Language::IsChinese() {
-    return PlayerPrefs::GetInt("language", kChinese) == kChinese;
+    return PlayerPrefs::GetInt(StoreKeys::Language, kChinese) == kChinese;
 }
 
 void Language::InitLanguage() {
-    if (PlayerPrefs::HasKey("language")) return;
+    if (PlayerPrefs::HasKey(StoreKeys::Language)) return;
     const SystemLanguage device = Application::systemLanguage();
     const bool chinese = device == SystemLanguage::Chinese || device == SystemLanguage::ChineseSimplified ||
                          device == SystemLanguage::ChineseTraditional;
@@ -64,14 +66,14 @@ void Language::InitLanguage() {
 }
 
 void Language::StaticChangeLanguage(int32_t language) {
-    PlayerPrefs::SetInt("language", language);
+    PlayerPrefs::SetInt(StoreKeys::Language, language);
     RefreshTexts();
     if (SoldiersUI* roster = SoldiersUI::Inst.Get()) roster->UpdateName();
 }
 
 void Language::ChangeLanguage(int32_t language) {
     Debug::Log("change language {0}", language);
-    PlayerPrefs::SetInt("language", language);
+    PlayerPrefs::SetInt(StoreKeys::Language, language);
     RefreshTexts();
 }
 
@@ -117,7 +119,7 @@ std::string Language::GetStr(std::string_view key, bool allMatch) {
     std::string english;
     int32_t begin = -1, end = -1;
     if (!FindLanguage(key, allMatch, translations, english, begin, end)) return std::string(key);
-    int32_t target = PlayerPrefs::GetInt("language", 0);
+    int32_t target = PlayerPrefs::GetInt(StoreKeys::Language, 0);
     if (target == 0) target = static_cast<int32_t>(Application::systemLanguage());
     if (target == kEnglish) return begin == -1 ? english : Spliced(key, begin, end, english);
     const std::vector<int32_t>::const_iterator column =
@@ -136,6 +138,7 @@ void Language::Awake() {
 
 void Language::OnEnable() {
     Ref<Language> self(this);
+    RunState::Watch();
     CallbackList.push_back({self, [self] {
                                 if (Language* l = self.Get()) l->OnTextUpdate();
                             }});
@@ -144,6 +147,7 @@ void Language::OnEnable() {
 
 void Language::OnDisable() {
     const Ref<Language> self(this);
+    RunState::Watch();
     std::erase_if(CallbackList, [&self](const Callback& c) { return c.owner == self; });
 }
 

@@ -40,7 +40,7 @@ public:
 
     static const std::vector<Entry> LanguageDictionary;
     static const std::vector<int32_t> LanguageList;
-    static std::vector<Callback> CallbackList;
+    static std::vector<Callback>& CallbackList;
 
     bool AllMatch = false;
 

@@ -1,8 +1,10 @@
 #include "game/Scripts/Game/Battle/GameValue.h"
 
-#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Common/RunState.h"
+#include "game/Scripts/Common/StoreKeys.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,17 +24,17 @@ float CoinCurve(int32_t x, int64_t scale, float offset) {
 
 } // namespace
 
-std::optional<std::vector<int32_t>> GameValue::UnlockCoinList;
+std::optional<std::vector<int32_t>>& GameValue::UnlockCoinList = RunState::Current.unlockCoinList;
 
 int32_t GameValue::GetLevel() {
-    return PlayerPrefs::GetInt("Level", 1);
+    return PlayerPrefs::GetInt(StoreKeys::Level, 1);
 }
 
 void GameValue::AddLevel() {
     int32_t level = GetLevel();
     // Saturates rather than overflowing; no player gets there.
     if (level == std::numeric_limits<int32_t>::max()) return;
-    PlayerPrefs::SetInt("Level", level + 1);
+    PlayerPrefs::SetInt(StoreKeys::Level, level + 1);
 }
 
 float GameValue::GetSoldierAtk(int index) {
@@ -93,7 +95,10 @@ std::vector<int32_t> GameValue::InitUnlockCoin() {
 }
 
 std::optional<int32_t> GameValue::GetUnlockCoin(int index) {
-    if (!UnlockCoinList) UnlockCoinList = InitUnlockCoin();
+    if (!UnlockCoinList) {
+        RunState::Watch();
+        UnlockCoinList = InitUnlockCoin();
+    }
     int64_t entry = static_cast<int64_t>(index) * kUnlockLevelStep;
     if (entry < 0 || entry >= static_cast<int64_t>(UnlockCoinList->size())) {
         Debug::LogError("GetUnlockCoin index {0} out of range", index);

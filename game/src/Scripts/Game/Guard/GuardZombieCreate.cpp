@@ -1,14 +1,15 @@
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 
-#include "game/Scripts/Game/Battle/GameValue.h"
-#include "game/Scripts/Game/Guard/GuardPrefabList.h"
-#include "game/Scripts/Game/Guard/GuardZombieAI.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "game/Scripts/Common/StoreKeys.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/Guard/GuardPrefabList.h"
+#include "game/Scripts/Game/Guard/GuardZombieAI.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ void GuardZombieCreate::FixedUpdate() {
 }
 
 int32_t GuardZombieCreate::GetZombiesCount() {
-    const int32_t stored = PlayerPrefs::GetInt("ZombiesCount", 2);
+    const int32_t stored = PlayerPrefs::GetInt(StoreKeys::ZombiesCount, 2);
     // Only 0 to 20 is ever written; a damaged or edited store must not fill the scene.
     if (stored < 0 || stored > 20) {
         Debug::LogWarning("ZombiesCount {0} is outside 0..20; using {1}", stored, std::clamp(stored, 0, 20));
@@ -50,7 +51,7 @@ int32_t GuardZombieCreate::GetZombiesCount() {
 
 void GuardZombieCreate::SetZombiesCount() {
     if (!_zombiesParent) return;
-    PlayerPrefs::SetInt("ZombiesCount", std::min(_zombiesParent->childCount(), 20));
+    PlayerPrefs::SetInt(StoreKeys::ZombiesCount, std::min(_zombiesParent->childCount(), 20));
 }
 
 void GuardZombieCreate::CreateZombie() {

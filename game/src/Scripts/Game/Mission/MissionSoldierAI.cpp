@@ -1,15 +1,16 @@
 #include "game/Scripts/Game/Mission/MissionSoldierAI.h"
 
-#include "game/Scripts/Game/Common/TempPools.h"
-#include "game/Scripts/Game/Mission/Door.h"
-#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
-#include "game/Scripts/Game/Mission/MissionPrefabList.h"
-#include "game/Scripts/Game/Mission/MissionZombieCreate.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
+#include "game/Scripts/Common/RunState.h"
+#include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Mission/Door.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
+#include "game/Scripts/Game/Mission/MissionZombieCreate.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace zg {
+
+float& MissionSoldierAI::DoorTime = RunState::Current.doorTime;
+
 namespace {
 
 // The formation of one radius, in order. A squad keeps one radius for many
@@ -261,6 +265,7 @@ void MissionSoldierAI::PassDoor(GameObject& gate) {
         if (Collider* collider = gate.GetComponent<Collider>()) collider->SetEnabled(false);
         return;
     }
+    RunState::Watch();
     DoorTime = now;
     MissionPlayerControl* control = MissionPlayerControl::Inst.Get();
     Transform* squad = control ? control->GetSoldierParent() : nullptr;

@@ -1,6 +1,7 @@
 #include "game/Scripts/Game/UI/AdsUI.h"
 
 #include "game/Ads/Ad.h"
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/GameUI.h"
@@ -35,14 +36,15 @@ void Pay(float coin) {
 }
 
 void Grant(int32_t& countdown) {
+    RunState::Watch();
     countdown = std::min(countdown, std::numeric_limits<int32_t>::max() - AdsUI::RewardSeconds) +
                 AdsUI::RewardSeconds;
 }
 
 } // namespace
 
-int32_t AdsUI::Countdown0 = 0;
-int32_t AdsUI::Countdown1 = 0;
+int32_t& AdsUI::Countdown0 = RunState::Current.countdown0;
+int32_t& AdsUI::Countdown1 = RunState::Current.countdown1;
 
 void AdsUI::Start() {
     SetShown(Reward0.Get(), false);
@@ -120,6 +122,7 @@ void AdsUI::OnTime0(int32_t& countdown, Button* reward, Transform* rewardTime) {
     }
     if (!rewardTime || !rewardTime->gameObject().activeSelf()) return;
     if (Text* txt = SceneLookup::Require<Text>(*rewardTime, "txt", "Text")) txt->text = FormatTime(countdown);
+    RunState::Watch();
     --countdown;
 }
 

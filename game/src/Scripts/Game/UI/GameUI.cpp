@@ -1,7 +1,9 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 
 #include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/SetupUI.h"
 
@@ -40,7 +42,7 @@ constexpr std::array<Magnitude, 6> kMagnitudes{{
 
 } // namespace
 
-bool GameUI::UpdateCoin = true;
+bool& GameUI::UpdateCoin = RunState::Current.updateCoin;
 
 void GameUI::Awake() {
     Inst = this;
@@ -67,9 +69,10 @@ void GameUI::Start() {
         }
     }
     if (Transform* setup = self.Find("Setup")) BtnClose({setup});
+    RunState::Watch();
     UpdateCoin = true;
     StartCoroutine(SettleCoin());
-    if (PlayerPrefs::GetInt("PrivacyPolicy", 0) == 0) Show("Privacy");
+    if (PlayerPrefs::GetInt(StoreKeys::PrivacyPolicy, 0) == 0) Show("Privacy");
 }
 
 void GameUI::FixedUpdate() {
@@ -79,6 +82,7 @@ void GameUI::FixedUpdate() {
 
 Coroutine GameUI::SettleCoin() {
     co_await WaitForFixedUpdate{};
+    RunState::Watch();
     UpdateCoin = false;
 }
 
@@ -112,6 +116,7 @@ void GameUI::Play() {
 void GameUI::Gameover(bool win) {
     if (EndState != -1) return;
     Debug::Log("Gameover {0}", win);
+    RunState::Watch();
     UpdateCoin = true;
     EndState = win ? 1 : 0;
     if (win) {
@@ -141,29 +146,31 @@ void GameUI::Show(const char* path) {
 }
 
 int32_t GameUI::GetCoin() {
-    return PlayerPrefs::GetInt(GetCoinStr(), 0);
+    return PlayerPrefs::GetInt(StoreKeys::Coin, 0);
 }
 
 void GameUI::AddCoin(int64_t value) {
+    RunState::Watch();
     UpdateCoin = true;
     int64_t amount = std::min(value, kMaxCoin);
     // Unsigned so that an absurd negative amount wraps instead of overflowing; rewards
     // are never negative, so this only keeps out-of-contract calls well defined.
     int64_t sum = static_cast<int64_t>(static_cast<uint64_t>(amount) + static_cast<uint64_t>(GetCoin()));
-    PlayerPrefs::SetInt(GetCoinStr(), static_cast<int32_t>(std::min(sum, kMaxCoin)));
+    PlayerPrefs::SetInt(StoreKeys::Coin, static_cast<int32_t>(std::min(sum, kMaxCoin)));
 }
 
 void GameUI::SubtractCoin(int64_t value) {
+    RunState::Watch();
     UpdateCoin = true;
     int64_t amount = std::max<int64_t>(value, 0);
     int64_t balance = GetCoin();
     // Compared before subtracting so that a huge amount cannot overflow.
     int64_t rest = amount >= balance ? 0 : balance - amount;
-    PlayerPrefs::SetInt(GetCoinStr(), static_cast<int32_t>(rest));
+    PlayerPrefs::SetInt(StoreKeys::Coin, static_cast<int32_t>(rest));
 }
 
 std::string GameUI::GetCoinStr() {
-    return "0Coin";
+    return StoreKeys::Coin;
 }
 
 std::string GameUI::FormatNumber(int64_t num) {

@@ -2,6 +2,7 @@
 
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -16,7 +17,7 @@ void SetupUI::Start() {
     const Ref<SetupUI> panel(this);
     if (Button* sound = SceneLookup::Require<Button>(self, "btnSound", "Button")) {
         sound->onClick.AddListener([panel] {
-            PlayerPrefs::SetInt("volume", 1 - PlayerPrefs::GetInt("volume", 0));
+            PlayerPrefs::SetInt(StoreKeys::Volume, 1 - PlayerPrefs::GetInt(StoreKeys::Volume, 0));
             if (SetupUI* p = panel.Get()) p->UpdateVolume();
         });
     }
@@ -31,7 +32,7 @@ void SetupUI::Start() {
 }
 
 void SetupUI::UpdateVolume() {
-    const int32_t volume = PlayerPrefs::GetInt("volume", 0);
+    const int32_t volume = PlayerPrefs::GetInt(StoreKeys::Volume, 0);
     ShowOnly("btnSound/Open", volume == 0);
     ShowOnly("btnSound/Close", volume == 1);
     AudioListener::volume = volume == 0 ? 1.f : 0.f;
@@ -44,7 +45,7 @@ void SetupUI::UpdateLanguage() {
 }
 
 void SetupUI::ApplyStoredVolume() {
-    AudioListener::volume = PlayerPrefs::GetInt("volume", 0) == 0 ? 1.f : 0.f;
+    AudioListener::volume = PlayerPrefs::GetInt(StoreKeys::Volume, 0) == 0 ? 1.f : 0.f;
 }
 
 void SetupUI::ShowOnly(const char* path, bool shown) {

@@ -3,7 +3,9 @@
 #include "game/Ads/Ad.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/PointerDownTime.h"
+#include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
@@ -22,13 +24,6 @@
 namespace zg {
 namespace {
 
-std::string LockKey(int index) {
-    return "ItemLock" + std::to_string(index);
-}
-std::string LevelKey(int index) {
-    return "ItemLevel" + std::to_string(index);
-}
-
 const std::array<std::string, 6>& Names() {
     return Language::IsChinese() ? SoldiersUI::Name0 : SoldiersUI::Name1;
 }
@@ -40,7 +35,7 @@ void SetText(const Ref<Text>& text, std::string value) {
 
 } // namespace
 
-int32_t SoldiersUI::MaxCount = 0;
+int32_t& SoldiersUI::MaxCount = RunState::Current.maxCount;
 const std::array<std::string, 6> SoldiersUI::Name0 = {"温粗顿", "小美", "76号", "艾么", "巴帝", "末日"};
 const std::array<std::string, 6> SoldiersUI::Name1 = {"Wznston", "Mei", "Num76", "Ame", "Bapti", "Doom"};
 
@@ -59,6 +54,7 @@ void SoldiersUI::Start() {
                         count, names.size());
         count = static_cast<int>(names.size());
     }
+    RunState::Watch();
     MaxCount = count;
     const Ref<SoldiersUI> self(this);
     _items.assign(static_cast<size_t>(count), Item{});
@@ -155,22 +151,22 @@ void SoldiersUI::ShowInterstitial() {
 }
 
 bool SoldiersUI::IsLock(int index) {
-    return PlayerPrefs::GetInt(LockKey(index), 0) == 0;
+    return PlayerPrefs::GetInt(StoreKeys::ItemLock(index), 0) == 0;
 }
 
 void SoldiersUI::Unlock(int index) {
-    PlayerPrefs::SetInt(LockKey(index), 1);
+    PlayerPrefs::SetInt(StoreKeys::ItemLock(index), 1);
 }
 
 int32_t SoldiersUI::GetItemLevel(int index) {
-    return PlayerPrefs::GetInt(LevelKey(index), 1);
+    return PlayerPrefs::GetInt(StoreKeys::ItemLevel(index), 1);
 }
 
 void SoldiersUI::AddItemLevel(int index) {
     int32_t level = GetItemLevel(index);
     // Saturates rather than overflowing; no player gets there.
     if (level == std::numeric_limits<int32_t>::max()) return;
-    PlayerPrefs::SetInt(LevelKey(index), level + 1);
+    PlayerPrefs::SetInt(StoreKeys::ItemLevel(index), level + 1);
 }
 
 } // namespace zg

@@ -3,8 +3,8 @@
 // level) into the game's balance numbers: damage, fire rate, hit points, wave size,
 // rewards and prices. Everything is single-precision, step by step as the balance was
 // tuned, so prices truncate to the same integers on every machine. Apart from the
-// unlock price table, built once on first use and then kept for the whole run,
-// nothing is cached: each call reads the store afresh.
+// unlock price table, built once on first use and then kept for the whole run
+// (RunState), nothing is cached: each call reads the store afresh.
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@ public:
     static constexpr int32_t AdsTimes = 3;
 
     // Entry k is the unlock price summed over levels 1 .. k + 1; absent until needed.
-    static std::optional<std::vector<int32_t>> UnlockCoinList;
+    static std::optional<std::vector<int32_t>>& UnlockCoinList;
 
     static int32_t GetLevel();
     static void AddLevel();

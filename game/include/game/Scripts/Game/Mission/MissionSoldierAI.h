@@ -10,10 +10,10 @@
 // end fight walks to the squad's first soldier, stopping when it gets there.
 // Contacts never push or spin a soldier.
 
-#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
-#include "game/Scripts/Game/Mission/MissionSoldierState.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
+#include "game/Scripts/Game/Mission/MissionSoldierState.h"
 
 #include <cstdint>
 
@@ -27,8 +27,8 @@ class Rigidbody;
 class MissionSoldierAI : public GuardSoliderAI {
 public:
     static constexpr int32_t Num = 18;
-    // Game time of the last accepted gate pass; kept across scene loads.
-    static inline float DoorTime = 0.f;
+    // Game time of the last accepted gate pass; kept across scene loads for the run (RunState).
+    static float& DoorTime;
     // How near a Create soldier walks to its Target before it stands.
     static constexpr float CreateStopDistance = 0.4f;
 

@@ -5,10 +5,11 @@
 // is ready and pays three times the win reward.
 //
 // Each countdown is the seconds left of its boost, never negative, never
-// stored, and kept across scene loads: Countdown0 doubles kill rewards,
-// Countdown1 speeds up the home scene's fire rate. They only count down here:
-// a one-second tick on game time takes a second off each countdown whose
-// display ("RewardTime0/1", its child "txt" reading 03:00 ... 00:01) is shown.
+// stored, and kept across scene loads for the run (RunState): Countdown0
+// doubles kill rewards, Countdown1 speeds up the home scene's fire rate. They
+// only count down here: a one-second tick on game time takes a second off each
+// countdown whose display ("RewardTime0/1", its child "txt" reading 03:00 ...
+// 00:01) is shown.
 // A countdown at 0 hides its display and brings its offer button back as
 // soon as a rewarded advert is ready; nothing hides an offer but its reward.
 // The fly-ad offer is checked every 30 s, its label ("txtCoin") written when
@@ -16,7 +17,7 @@
 //
 // While an advert shows the game is paused; its close resumes it and, when
 // the reward was earned, grants it. A reward earned after the panel has gone
-// still counts (the countdowns are the process's) but touches no object.
+// still counts (the countdowns are the run's) but touches no object.
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
@@ -36,8 +37,8 @@ public:
     // The fly-ad pays this many win rewards.
     static constexpr float FlyAdTimes = 3.f;
 
-    static int32_t Countdown0;
-    static int32_t Countdown1;
+    static int32_t& Countdown0;
+    static int32_t& Countdown1;
 
     Ref<Button> BtnFlyAd;
     Ref<Button> Reward0;

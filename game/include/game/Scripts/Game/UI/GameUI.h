@@ -17,7 +17,7 @@
 // UpdateCoin tells the coin displays that the balance may have changed: every
 // wallet change and every HUD start sets it, and the coin text is rewritten
 // every fixed step while it is set; only the first fixed step after a HUD
-// starts clears it.
+// starts clears it. It is true when a run starts and lasts the run (RunState).
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
@@ -35,7 +35,7 @@ class Transform;
 class GameUI : public MonoBehaviour {
 public:
     static inline Ref<GameUI> Inst;
-    static bool UpdateCoin;
+    static bool& UpdateCoin;
 
     Ref<GameObject> Tip;
     int32_t EndState = -1;

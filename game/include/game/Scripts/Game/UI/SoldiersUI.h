@@ -20,8 +20,8 @@
 // "ItemLevel" + i (starts at 1) in the stored settings. A type is unlocked once
 // and never locked again; its level only grows. Type 0 is unlocked whenever a
 // roster wakes. MaxCount is the number of soldier types, set by the roster at
-// its start and kept across scenes. Inst is the roster woken last, never
-// cleared, so it tests false once its scene is gone.
+// its start and kept across scenes for the run (RunState). Inst is the roster
+// woken last, never cleared, so it tests false once its scene is gone.
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
@@ -41,7 +41,7 @@ class Transform;
 class SoldiersUI : public MonoBehaviour {
 public:
     static inline Ref<SoldiersUI> Inst;
-    static int32_t MaxCount;
+    static int32_t& MaxCount;
     // By soldier type: Chinese, English.
     static const std::array<std::string, 6> Name0;
     static const std::array<std::string, 6> Name1;
