@@ -2,7 +2,7 @@
 // driver: panels, sliced sprites and wrapped Chinese text where the layout
 // puts them, over the 3D picture and its image effect.
 
-#include "backends/sdl/LineBreaker.h"
+#include "backends/common/LineBreaker.h"
 #include "backends/sdl/SdlBackend.h"
 
 #include "game/Effects/BrightnessSaturationAndContrast.h"

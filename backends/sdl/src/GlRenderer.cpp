@@ -1,6 +1,6 @@
 #include "GlRenderer.h"
 
-#include "backends/sdl/LineBreaker.h"
+#include "backends/common/LineBreaker.h"
 
 #include "engine/Graphics.h"
 #include "engine/Log.h"

@@ -14,9 +14,9 @@
 // It needs a current GL context for its whole life; the backend hands its
 // Blit and ShaderSupported to the engine as hooks.
 
-#include "DynamicBatch.h"
-#include "LastFrameOcclusion.h"
-#include "PrimitiveMeshes.h"
+#include "backends/common/DynamicBatch.h"
+#include "backends/common/LastFrameOcclusion.h"
+#include "backends/common/PrimitiveMeshes.h"
 
 #include "engine/Graphics.h"
 #include "engine/internal/DrawList.h"
