@@ -2,6 +2,8 @@
 
 #include "BuiltinShaders.h"
 
+#include "backends/common/ShaderDefaults.h"
+
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/MonoBehaviour.h"
@@ -71,8 +73,10 @@ const ImageEffects::EffectProgram* ImageEffects::EffectFor(const Shader& shader,
         Debug::LogError("cannot read shader {0}", shader.path());
         return nullptr;
     }
+    std::map<std::string, float> defaults = ShaderDefaults::Read(fragment, shader.path());
     const std::filesystem::path vertexPath = std::filesystem::path(shader.path()).replace_extension(".vert");
-    if (std::filesystem::exists(vertexPath)) ReadShaderFile(vertexPath.string(), vertex);
+    if (std::filesystem::exists(vertexPath) && ReadShaderFile(vertexPath.string(), vertex))
+        defaults.merge(ShaderDefaults::Read(vertex, vertexPath.string()));
     auto e = std::make_unique<EffectProgram>();
     std::string log;
     if (!e->program.Link(vertex, fragment, log, defines)) {
@@ -91,11 +95,9 @@ const ImageEffects::EffectProgram* ImageEffects::EffectFor(const Shader& shader,
         GLenum type = 0;
         glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
         if (type != GL_FLOAT) continue;
-        const GLint location = e->program.Uniform(name);
-        float initial = 0.f;
-        // What the shader file initialises, for properties the material never set.
-        glGetUniformfv(program, location, &initial);
-        e->floats[name] = EffectUniform{location, initial};
+        // What the shader file gives a property the material never sets.
+        const float initial = defaults.count(name) ? defaults.at(name) : 0.f;
+        e->floats[name] = EffectUniform{e->program.Uniform(name), initial};
     }
     slot = std::move(e);
     return slot.get();

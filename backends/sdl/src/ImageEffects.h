@@ -5,8 +5,8 @@
 // shader (assets/shaders/<name>.frag, a .vert beside it when it has one, else
 // one triangle over the screen), the last one writing the output. A shader is
 // compiled once per set of enabled keywords, each a #define; its float
-// uniforms take the material's value, else what the file initialises them
-// to. A blit without a shader that compiles copies.
+// uniforms take the material's value, else the file's #pragma default
+// (ShaderDefaults), else 0. A blit without a shader that compiles copies.
 // It needs a current GL context for its whole life.
 
 #include "GlProgram.h"
