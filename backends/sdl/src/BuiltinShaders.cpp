@@ -81,13 +81,13 @@ void main() {
 }
 )";
 
-const std::vector<BuiltinShaders::Source>& BuiltinShaders::All() {
-    static const std::vector<Source> all = {
-        {"MeshVertex", false, MeshVertex},    {"BatchVertex", false, BatchVertex},
-        {"MeshFragment", true, MeshFragment}, {"QuadVertex", false, QuadVertex},
-        {"QuadFragment", true, QuadFragment}, {"FullScreenVertex", false, FullScreenVertex},
+const std::vector<BuiltinShaders::Program>& BuiltinShaders::Programs() {
+    static const std::vector<Program> programs = {
+        {"mesh", MeshVertex, MeshFragment},
+        {"batch", BatchVertex, MeshFragment},
+        {"quad", QuadVertex, QuadFragment},
     };
-    return all;
+    return programs;
 }
 
 } // namespace zg::gl

@@ -3,7 +3,9 @@
 // batched, textured quads, and the full-screen triangle that image effects
 // draw with. Like every shader of the game they carry no version line (the
 // program adds the platform's, GlProgram) and keep to what GLSL 3.30 and
-// GLSL ES 3.00 share; All() lists them for the test that holds them to that.
+// GLSL ES 3.00 share; Programs() lists the pairs the renderer links, for the
+// test that holds them to that (the full-screen triangle is tested with the
+// effects of assets/shaders).
 
 #include <vector>
 
@@ -22,12 +24,12 @@ struct BuiltinShaders {
     // One triangle over the whole target; uv runs 0..1 over the visible part.
     static const char* const FullScreenVertex;
 
-    struct Source {
+    struct Program {
         const char* name;
-        bool fragment; // else a vertex shader
-        const char* text;
+        const char* vertex;
+        const char* fragment;
     };
-    static const std::vector<Source>& All();
+    static const std::vector<Program>& Programs();
 };
 
 } // namespace zg::gl

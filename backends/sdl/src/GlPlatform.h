@@ -6,7 +6,8 @@
 // and calls nothing that ES 3.0 lacks; shader sources, built in or under
 // assets/shaders, are written in the language GLSL 3.30 and GLSL ES 3.00
 // share (no uniform initialisers, no desktop-only built-ins), so that the
-// prefix below is all that tells them apart.
+// prefix below is all that tells them apart. ShaderLanguageTest compiles
+// every program behind both prefixes.
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
