@@ -5,6 +5,16 @@
 namespace zg::gl {
 namespace {
 
+// The compiler's message about a shader, or the linker's about a program.
+std::string InfoLog(GLuint object, bool program) {
+    char buf[2048] = {};
+    if (program)
+        glGetProgramInfoLog(object, sizeof buf, nullptr, buf);
+    else
+        glGetShaderInfoLog(object, sizeof buf, nullptr, buf);
+    return buf;
+}
+
 GLuint CompileStage(GLenum type, const std::string& source, std::string& log) {
     GLuint s = glCreateShader(type);
     const char* text = source.c_str();
@@ -13,9 +23,7 @@ GLuint CompileStage(GLenum type, const std::string& source, std::string& log) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char buf[2048] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log = buf;
+        log = InfoLog(s, false);
         glDeleteShader(s);
         return 0;
     }
@@ -57,9 +65,7 @@ bool GlProgram::Link(const std::string& vertex, const std::string& fragment, std
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char buf[2048] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        log = buf;
+        log = InfoLog(p, true);
         glDeleteProgram(p);
         return false;
     }
