@@ -2,9 +2,9 @@
 // only the triangles a picture can show, and the test that leaves out a box
 // the last frame's depth hid.
 
-#include "DynamicBatch.h"
-#include "LastFrameOcclusion.h"
-#include "PrimitiveMeshes.h"
+#include "backends/common/DynamicBatch.h"
+#include "backends/common/LastFrameOcclusion.h"
+#include "backends/common/PrimitiveMeshes.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

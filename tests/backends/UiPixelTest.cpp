@@ -2,7 +2,7 @@
 // driver: panels, sliced sprites and wrapped Chinese text where the layout
 // puts them, over the 3D picture and its image effect.
 
-#include "backends/sdl/LineBreaker.h"
+#include "backends/common/LineBreaker.h"
 #include "backends/sdl/SdlBackend.h"
 
 #include "game/Effects/BrightnessSaturationAndContrast.h"
@@ -11,7 +11,10 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Graphics.h"
+#include "engine/Material.h"
 #include "engine/MeshRenderer.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/Shader.h"
 #include "support/TestSupport.h"
 
@@ -172,6 +175,40 @@ TEST_F(UiPixelTest, TheInterfaceIsDrawnOverThe3DPictureAfterItsImageEffect) {
     EXPECT_GT(panel.g, 247);
     EXPECT_GT(cube.r, 20) << "the cube is there, above the panel";
     EXPECT_NEAR(cube.r, cube.g, 2) << "and grey";
+}
+
+// An effect whose material turns brightness on and never gives it a value.
+class UnsetBrightness final : public MonoBehaviour {
+public:
+    Material material;
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override {
+        Graphics::Blit(source, destination, &material);
+    }
+};
+
+TEST_F(UiPixelTest, AnEffectPropertyNoMaterialSetsTakesTheShadersDefaultNotZero) {
+    const std::string file = "/shaders/BrightnessSaturationAndContrast.frag";
+    assets.Write("shaders/.keep", "");
+    std::filesystem::copy_file(test::AssetsDir() + file, assets.Dir() + file);
+    Start("");
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform().SetPosition({0, 0, -5});
+    camera->AddComponent<Camera>()->backgroundColor = {0, 0, 0.2f, 1};
+    GameObject::Create("Cube")->AddComponent<MeshRenderer>()->material()->color = {1, 0, 0, 1};
+    const Pixel before = At(Frame(), 48, 64);
+    auto* effect = camera->AddComponent<UnsetBrightness>();
+    std::string error;
+    effect->material.SetShader(static_cast<const Shader*>(
+        engine->assets().Load(AssetKind::Shader, "BrightnessSaturationAndContrast", error)));
+    ASSERT_NE(effect->material.shader(), nullptr) << error;
+    effect->material.EnableKeyword("_BRIGHTNESS_ON");
+    const Pixel after = At(Frame(), 48, 64);
+    EXPECT_GT(before.r, 100) << "the cube is there";
+    // Brightness 1, the file's default: the picture is as it was, not black.
+    EXPECT_EQ(after.r, before.r);
+    EXPECT_EQ(after.g, before.g);
+    EXPECT_EQ(after.b, before.b);
 }
 
 TEST(LineBreakerTest, BreaksAtSpacesAndBetweenChineseCharactersButNotBeforeClosingPunctuation) {

@@ -1,4 +1,4 @@
-#include "DynamicBatch.h"
+#include "backends/common/DynamicBatch.h"
 
 #include <algorithm>
 #include <cmath>

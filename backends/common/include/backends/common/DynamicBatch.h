@@ -12,7 +12,7 @@
 // No GL here: the renderer uploads vertices() and indices() and draws them
 // as triangles, counter-clockwise in front, mirrored instances included.
 
-#include "PrimitiveMeshes.h"
+#include "backends/common/PrimitiveMeshes.h"
 
 #include <glm/glm.hpp>
 

@@ -1,4 +1,4 @@
-#include "PrimitiveMeshes.h"
+#include "backends/common/PrimitiveMeshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "LastFrameOcclusion.h"
+#include "backends/common/LastFrameOcclusion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 // to a rare frame, the test stands down when the camera turned, moved back,
 // changed its lens or the picture its size; sideways steps widen the outline
 // by the pixels they shift things. No GL here: the renderer reads the depth
-// back into depth() and says which camera drew it.
+// back into the buffer Capture gives and says which camera drew it.
 
 #include <glm/glm.hpp>
 

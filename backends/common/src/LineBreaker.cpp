@@ -1,4 +1,4 @@
-#include "backends/sdl/LineBreaker.h"
+#include "backends/common/LineBreaker.h"
 
 #include <cstdint>
 

@@ -1,0 +1,93 @@
+#include "BuiltinShaders.h"
+
+namespace zg::gl {
+
+const char* const BuiltinShaders::MeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+// One colour per instance: nothing to interpolate, which a software renderer
+// would otherwise set up for every triangle.
+flat out vec4 vColor;
+void main() {
+    mat3 m = mat3(iModel);
+    // The inverse transpose of rotation times scale, without an inverse per vertex.
+    vec3 s = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vNormal = m * (aNormal / s);
+    vColor = iColor;
+    gl_Position = uViewProj * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const BuiltinShaders::BatchVertex = R"(
+layout(location = 0) in vec4 aClip;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+out vec3 vNormal;
+flat out vec4 vColor;
+void main() {
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = aClip;
+}
+)";
+
+const char* const BuiltinShaders::MeshFragment = R"(
+in vec3 vNormal;
+flat in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
+    fragColor = vec4(vColor.rgb * (uAmbient + uLightColor * d), vColor.a);
+}
+)";
+
+const char* const BuiltinShaders::QuadVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform vec4 uUvRect;
+out vec2 vUv;
+void main() {
+    vUv = mix(uUvRect.xy, uUvRect.zw, aUv);
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const BuiltinShaders::QuadFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * uColor;
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+const char* const BuiltinShaders::FullScreenVertex = R"(
+out vec2 uv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const std::vector<BuiltinShaders::Program>& BuiltinShaders::Programs() {
+    static const std::vector<Program> programs = {
+        {"mesh", MeshVertex, MeshFragment},
+        {"batch", BatchVertex, MeshFragment},
+        {"quad", QuadVertex, QuadFragment},
+    };
+    return programs;
+}
+
+} // namespace zg::gl
