@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <utility>
 
@@ -576,11 +577,26 @@ int Cli::RunWindow(const CliOptions& o, Engine& engine, SdlBackend& backend, uin
                  << ", " << backend.videoDriver() << ")\n";
         }
     } else if (o.benchFrames > 0) {
-        FrameTimes t = backend.Bench(o.benchFrames);
+        std::vector<double> times; // milliseconds
+        for (int i = 0; i < o.benchFrames && !backend.quitRequested(); ++i) {
+            const auto begun = std::chrono::steady_clock::now();
+            backend.Step(1, true);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        }
+        double mean = 0, median = 0, p95 = 0, min = 0, max = 0;
+        if (!times.empty()) {
+            mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+            std::sort(times.begin(), times.end());
+            min = times.front();
+            max = times.back();
+            median = times[times.size() / 2];
+            p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+        }
         _out << fmt::format("zguard: bench: {} frames at {}x{}, {} meshes in {} draw calls: mean {:.2f} ms, "
                             "median {:.2f} ms, p95 {:.2f} ms, min {:.2f} ms, max {:.2f} ms ({}; {})\n",
-                            t.frames, o.windowWidth, o.windowHeight, backend.instances(), backend.drawCalls(),
-                            t.mean, t.median, t.p95, t.min, t.max, backend.rendererName(),
+                            times.size(), o.windowWidth, o.windowHeight, backend.instances(),
+                            backend.drawCalls(), mean, median, p95, min, max, backend.rendererName(),
                             backend.videoDriver());
     } else {
         backend.Run(o.secondsGiven ? o.seconds : 0.0);

@@ -48,7 +48,8 @@ public:
         : _engine(engine), _window(window), _recorder(recorder) {}
     bool Frame() override {
         if (!_window.Frame()) return false;
-        if (_recorder) _recorder->AfterFrame(_engine, _window.lastDelta());
+        _window.Pace();
+        if (_recorder) _recorder->AfterFrame(_engine, _window.lastFrameSeconds());
         return true;
     }
     bool Screenshot(const std::string& file, int& width, int& height, std::string& error) override {
