@@ -154,8 +154,8 @@ const Option kOptions[] = {
 // The ways to run zguard; {--name} is an option with its value's name from the
 // table, {--name VALUE} one with that value.
 const char* const kForms[] = {
-    "[{--headless}] [{--scene}] [{--seconds}] [{--seed}] [{--data-dir}] [{--language}] [{--assets}] "
-    "[{--window}] [{--ads}]",
+    ("[{--headless}] [{--scene}] [{--seconds}] [{--seed}] [{--data-dir}] [{--language}] [{--assets}] "
+     "[{--window}] [{--ads}]"),
     "{--screenshot} [{--scene}] [{--seconds}] [{--window}] ...",
     "{--bench-frames} [{--scene}] [{--window}] ...",
     "{--scene GameMission} {--squad} ...",
