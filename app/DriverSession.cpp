@@ -1,12 +1,15 @@
 #include "DriverSession.h"
 
-#include "backends/headless/HeadlessBackend.h"
-#include "backends/sdl/SdlBackend.h"
+#include "backends/Backend.h"
+#include "driver/DriverServer.h"
 #include "driver/GameLoop.h"
+#include "driver/Recorder.h"
+#include "driver/Replayer.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/internal/EngineCore.h"
+#include "sdk/AdsConfig.h"
+#include "sdk/Simulation.h"
 
 #include <chrono>
 #include <cmath>
@@ -20,43 +23,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Headless frames of 1/60 s, each told to the recorder.
-class HeadlessLoop final : public driver::GameLoop {
+// The driver's frames: the backend's own, paced as it paces them, each told to
+// the recorder.
+class BackendLoop final : public driver::GameLoop {
 public:
-    HeadlessLoop(Engine& engine, driver::Recorder* recorder)
-        : _engine(engine), _backend(engine), _recorder(recorder) {}
+    BackendLoop(Engine& engine, Backend& backend, driver::Recorder* recorder)
+        : _engine(engine), _backend(backend), _recorder(recorder) {}
     bool Frame() override {
-        _backend.Step();
-        if (_recorder) _recorder->AfterFrame(_engine, HeadlessBackend::FrameSeconds);
-        return true;
-    }
-    bool Screenshot(const std::string&, int&, int&, std::string& error) override {
-        error = "a headless run draws nothing; run without --headless (with no display it draws offscreen)";
-        return false;
-    }
-
-private:
-    Engine& _engine;
-    HeadlessBackend _backend;
-    driver::Recorder* _recorder;
-};
-
-// Real frames of the window, each told to the recorder.
-class WindowLoop final : public driver::GameLoop {
-public:
-    WindowLoop(Engine& engine, SdlBackend& window, driver::Recorder* recorder)
-        : _engine(engine), _window(window), _recorder(recorder) {}
-    bool Frame() override {
-        if (!_window.Frame()) return false;
-        if (_recorder) _recorder->AfterFrame(_engine, _window.lastDelta());
+        if (!_backend.Frame()) return false;
+        _backend.Pace();
+        if (_recorder) _recorder->AfterFrame(_engine, _backend.lastFrameSeconds());
         return true;
     }
     bool Screenshot(const std::string& file, int& width, int& height, std::string& error) override {
-        if (_window.frames() == 0 && !Frame()) {
+        // A window has a picture to give once it has drawn a frame.
+        if (_backend.realTime() && _backend.frames() == 0 && !Frame()) {
             error = "the window is closing";
             return false;
         }
-        if (!_window.SaveScreenshot(file, error)) return false;
+        if (!_backend.SaveScreenshot(file, error)) {
+            if (!_backend.realTime())
+                error += "; run without --headless (with no display it draws offscreen)";
+            return false;
+        }
         width = static_cast<int>(Input::screenSize().x);
         height = static_cast<int>(Input::screenSize().y);
         return true;
@@ -64,7 +53,7 @@ public:
 
 private:
     Engine& _engine;
-    SdlBackend& _window;
+    Backend& _backend;
     driver::Recorder* _recorder;
 };
 
@@ -86,11 +75,6 @@ DriverSession::~DriverSession() {
         std::error_code ec;
         std::filesystem::remove_all(_tempDir, ec);
     }
-}
-
-void DriverSession::SetAds(std::string setting, driver::DriverOptions options) {
-    _ads = std::move(setting);
-    _driverOptions = std::move(options);
 }
 
 bool DriverSession::Prepare(std::string& error) {
@@ -134,9 +118,26 @@ bool DriverSession::StoreOpened(std::string& error) {
     return !_replayer || _replayer->RestoreStore(error);
 }
 
-bool DriverSession::BeforeScene(Engine& engine, uint32_t seed, std::string& error) {
+void DriverSession::UseAds(std::string setting) {
+    _ads = std::move(setting);
+    // The `ads` command changes the running networks' behaviour from the next
+    // load or show, as --ads set it at start.
+    _driverOptions.ads = [](const driver::Json& request, driver::Json& result, std::string& why) {
+        if (!request.contains("value") || !request["value"].is_string()) {
+            why = "ads needs a \"value\" of settings, such as \"fill=0,viewer=leave\"";
+            return false;
+        }
+        sdk::AdsConfig config = sdk::Simulation::Ads();
+        if (!config.Apply(request["value"].get<std::string>(), why)) return false;
+        sdk::Simulation::Configure(config);
+        result = request["value"];
+        return true;
+    };
+}
+
+bool DriverSession::BeforeScene(Backend& backend, uint32_t seed, std::string& error) {
     if (_replayer) {
-        engine.core().input().SetScreenSize(_replayer->screen());
+        backend.SetScreenSize(_replayer->screen());
         _replayer->Begin();
     }
     if (!_options.record.empty()) {
@@ -151,28 +152,20 @@ bool DriverSession::BeforeScene(Engine& engine, uint32_t seed, std::string& erro
     return true;
 }
 
-int DriverSession::Run(Engine& engine, SdlBackend* window) {
-    std::unique_ptr<driver::GameLoop> loop;
-    if (window)
-        loop = std::make_unique<WindowLoop>(engine, *window, _recorder.get());
-    else
-        loop = std::make_unique<HeadlessLoop>(engine, _recorder.get());
-    driver::Driver driver(engine, *loop, _driverOptions);
+int DriverSession::Run(Engine& engine, Backend& backend) {
+    BackendLoop loop(engine, backend, _recorder.get());
+    driver::Driver driver(engine, loop, _driverOptions);
     driver.SetRecorder(_recorder.get());
 
     int rc = 0;
-    if (_replayer) {
-        std::string report;
-        const bool same = _replayer->Play(engine, driver, report);
-        (same ? _out : _err) << "zguard: replay: " << report << "\n";
-        rc = same ? 0 : 1;
-    } else if (!_options.script.empty()) {
-        rc = driver::ScriptRunner::Run(driver, _script, _options.script, _out, _err);
-    } else if (_server) {
-        rc = Serve(driver, *loop, window != nullptr);
-    } else {
-        rc = Record(*loop, window != nullptr);
-    }
+    if (_replayer)
+        rc = RunReplay(engine, driver);
+    else if (!_options.script.empty())
+        rc = RunScript(driver);
+    else if (_server)
+        rc = RunServer(driver, loop, backend);
+    else
+        rc = RunRecord(loop, backend);
     if (_recorder) {
         std::string error;
         if (!_recorder->Close(engine, error)) {
@@ -183,8 +176,19 @@ int DriverSession::Run(Engine& engine, SdlBackend* window) {
     return rc;
 }
 
-int DriverSession::Serve(driver::Driver& driver, driver::GameLoop& loop, bool windowed) {
-    if (!windowed) {
+int DriverSession::RunReplay(Engine& engine, driver::Driver& driver) {
+    std::string report;
+    const bool same = _replayer->Play(engine, driver, report);
+    (same ? _out : _err) << "zguard: replay: " << report << "\n";
+    return same ? 0 : 1;
+}
+
+int DriverSession::RunScript(driver::Driver& driver) {
+    return driver::ScriptRunner::Run(driver, _script, _options.script, _out, _err);
+}
+
+int DriverSession::RunServer(driver::Driver& driver, driver::GameLoop& loop, const Backend& backend) {
+    if (!backend.realTime()) {
         // Headless, nothing moves between requests.
         while (!driver.quitRequested())
             if (_server->Wait(std::chrono::milliseconds(200))) _server->Serve(driver);
@@ -196,9 +200,9 @@ int DriverSession::Serve(driver::Driver& driver, driver::GameLoop& loop, bool wi
     return 0;
 }
 
-int DriverSession::Record(driver::GameLoop& loop, bool windowed) {
-    if (!windowed) {
-        const int64_t frames = std::llround(_options.seconds / HeadlessBackend::FrameSeconds);
+int DriverSession::RunRecord(driver::GameLoop& loop, const Backend& backend) {
+    if (!backend.realTime()) {
+        const int64_t frames = std::llround(_options.seconds / Backend::FrameSeconds);
         for (int64_t i = 0; i < frames; ++i)
             loop.Frame();
         return 0;

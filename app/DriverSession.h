@@ -1,7 +1,7 @@
 #pragma once
 // DriverSession is the command line's share of the automation driver: a run
 // with --script, --driver, --record or --replay goes through it. Cli keeps the
-// order of a game's start (data dir, store, engine, window, scene) and calls
+// order of a game's start (data dir, store, engine, backend, scene) and calls
 // it at each step:
 //  - Prepare, first: reads and checks the script, reads the recording, starts
 //    listening (so that the port is the first line on stdout), and makes the
@@ -9,18 +9,18 @@
 //  - Options: the command line as the run uses it (a replay's seed, scene and
 //    language come from the recording; it is always headless);
 //  - StoreOpened: a replay writes the recorded store into the empty one;
+//  - UseAds: the --ads setting for a recording, and the driver's `ads`
+//    command wired to the simulated ad networks;
 //  - BeforeScene: a recording starts (with the store as it is before the scene
 //    wakes), a replay sets its screen;
-//  - Run: the script, the socket, the recorded run or the replay, with the
-//    window or headless; its exit code.
-// Headless, frames move only when a command or the replay says so.
+//  - Run: one mode, on whichever backend the run has: the replay, the script,
+//    the socket, or the recorded run; its exit code.
+// The driver's frames are the backend's own: headless they move only when a
+// command or the replay says so; in a window they are real ones.
 
-#include "Cli.h"
+#include "CliOptions.h"
 
 #include "driver/Driver.h"
-#include "driver/DriverServer.h"
-#include "driver/Recorder.h"
-#include "driver/Replayer.h"
 #include "driver/ScriptRunner.h"
 
 #include <cstdint>
@@ -31,8 +31,15 @@
 
 namespace zg {
 
+class Backend;
 class Engine;
-class SdlBackend;
+
+namespace driver {
+class DriverServer;
+class GameLoop;
+class Recorder;
+class Replayer;
+} // namespace driver
 
 class DriverSession {
 public:
@@ -44,17 +51,20 @@ public:
     bool Prepare(std::string& error);
     const CliOptions& Options() const { return _options; }
     bool StoreOpened(std::string& error);
-    bool BeforeScene(Engine& engine, uint32_t seed, std::string& error);
-    int Run(Engine& engine, SdlBackend* window);
-
-    // The simulated ad networks, when the game has them: their --ads setting
-    // for recordings and the `ads` command's handler.
-    void SetAds(std::string setting, driver::DriverOptions options);
+    void UseAds(std::string setting);
+    bool BeforeScene(Backend& backend, uint32_t seed, std::string& error);
+    int Run(Engine& engine, Backend& backend);
 
 private:
     DriverSession(const CliOptions& options, std::ostream& out, std::ostream& err);
-    int Serve(driver::Driver& driver, driver::GameLoop& loop, bool windowed);
-    int Record(driver::GameLoop& loop, bool windowed);
+    // The recording played back and compared with its end: exit 1 if it ends elsewhere.
+    int RunReplay(Engine& engine, driver::Driver& driver);
+    int RunScript(driver::Driver& driver);
+    // Requests from the socket until quit: headless between requests nothing
+    // moves; in a window they are answered between real frames.
+    int RunServer(driver::Driver& driver, driver::GameLoop& loop, const Backend& backend);
+    // --seconds of frames, or in a window real frames until it closes (or --seconds of them).
+    int RunRecord(driver::GameLoop& loop, const Backend& backend);
 
     CliOptions _options;
     std::ostream& _out;

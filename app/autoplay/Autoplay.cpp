@@ -1,17 +1,17 @@
 #include "autoplay/Autoplay.h"
 
+#include "backends/Backend.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Prefab.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/Mission/MissionPrefabList.h"
 #include "game/Scripts/Game/Mission/MissionRoadCreate.h"
 #include "game/Scripts/Game/Mission/MissionZombieCreate.h"
 #include "game/Scripts/Game/UI/GameUI.h"
-#include "backends/headless/HeadlessBackend.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Prefab.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,12 @@
 #pragma once
-// Autoplay plays levels in a row the way a player does, headless: from the
-// home scene (the privacy notice answered if it shows, then the level button),
-// each level steered by a RoadPilot through the pointer, and on to the next
-// through the result screen's restart, which pays the single reward. It only
-// presses what a player could press; what it reports (the road's designs, the
-// horde, the coins) it reads from the game after the fact.
+// Autoplay plays levels in a row the way a player does, in frames of 1/60 s
+// (the backend's Step, so the same seed gives the same run; the app runs it
+// headless): from the home scene (the privacy notice answered if it shows,
+// then the level button), each level steered by a RoadPilot through the
+// pointer, and on to the next through the result screen's restart, which
+// pays the single reward. It only presses what a player could press; what it
+// reports (the road's designs, the horde, the coins) it reads from the game
+// after the fact.
 //
 // A level that does not end within LevelLimit seconds, or a screen that does
 // not come, stops the run with a reason: the game is stuck, not lost.
@@ -19,7 +21,7 @@
 namespace zg {
 
 class Engine;
-class HeadlessBackend;
+class Backend;
 
 class Autoplay {
 public:
@@ -38,7 +40,7 @@ public:
         double seconds = 0; // game time from the level's start to its end
     };
 
-    Autoplay(Engine& engine, HeadlessBackend& backend) : _engine(engine), _backend(backend) {}
+    Autoplay(Engine& engine, Backend& backend) : _engine(engine), _backend(backend) {}
 
     // From the home scene, loaded, into the level scene.
     bool StartAtHome(std::string& error);
@@ -60,7 +62,7 @@ private:
     std::string Designs() const;
 
     Engine& _engine;
-    HeadlessBackend& _backend;
+    Backend& _backend;
 };
 
 } // namespace zg

@@ -1,16 +1,16 @@
 #include "autoplay/RoadPilot.h"
 
-#include "game/Scripts/Game/Mission/Door.h"
-#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
-#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "backends/headless/HeadlessBackend.h"
+#include "backends/Backend.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
+#include "game/Scripts/Game/Mission/Door.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@ float Overlap(float a0, float a1, float b0, float b1) {
 
 } // namespace
 
-RoadPilot::RoadPilot(Engine& engine, HeadlessBackend& backend, Gates gates, Obstacles obstacles)
+RoadPilot::RoadPilot(Engine& engine, Backend& backend, Gates gates, Obstacles obstacles)
     : _engine(engine), _backend(backend), _gates(gates), _obstacles(obstacles) {}
 
 int32_t RoadPilot::SquadSize() {
@@ -168,7 +168,7 @@ void RoadPilot::Step() {
 
 int32_t RoadPilot::PlayToEnd(double limitSeconds) {
     // Counted in frames: game time stands still while something pauses the game.
-    const int64_t frames = static_cast<int64_t>(limitSeconds / HeadlessBackend::FrameSeconds);
+    const int64_t frames = static_cast<int64_t>(limitSeconds / Backend::FrameSeconds);
     int32_t endState = -1;
     for (int64_t frame = 0; frame < frames && endState == -1; ++frame) {
         Step();

@@ -1,6 +1,6 @@
 #pragma once
 // RoadPilot plays a level run the way a player's finger does: through the
-// headless backend's pointer, never by moving the squad itself, and seeing only
+// backend's scripted pointer, never by moving the squad itself, and seeing only
 // what a player sees on the screen (the squad, the gates with their signs and
 // numbers, the obstacles). It presses on the road once the squad is there and
 // holds, as the start tip asks (a press in the run's first second counts from
@@ -22,14 +22,14 @@ namespace zg {
 class BoxCollider;
 class Door;
 class Engine;
-class HeadlessBackend;
+class Backend;
 
 class RoadPilot {
 public:
     enum class Gates { Better, Worse };
     enum class Obstacles { Avoid, Seek };
 
-    RoadPilot(Engine& engine, HeadlessBackend& backend, Gates gates = Gates::Better,
+    RoadPilot(Engine& engine, Backend& backend, Gates gates = Gates::Better,
               Obstacles obstacles = Obstacles::Avoid);
     // Steers for this frame and runs it.
     void Step();
@@ -53,7 +53,7 @@ private:
     Vector2 PixelForX(float x) const;
 
     Engine& _engine;
-    HeadlessBackend& _backend;
+    Backend& _backend;
     Gates _gates;
     Obstacles _obstacles;
     bool _noted = false;

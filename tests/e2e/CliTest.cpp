@@ -493,6 +493,37 @@ TEST_F(CliTest, TheLogHoldsTheLastRun) {
     EXPECT_EQ(text.find("an older run"), std::string::npos) << text;
 }
 
+TEST_F(CliTest, AScriptsScreenshotIsTheWindowsFirstPictureWhileHeadlessSaysHowToGetOne) {
+    std::ofstream(Path("shot.jsonl"))
+        << "{\"cmd\": \"screenshot\", \"file\": \"" << Path("shot.png") << "\"}\n{\"cmd\": \"scene\"}\n";
+    struct Case {
+        const char* shell;
+        const char* args;
+        int code;
+        const char* reply; // the screenshot's
+        const char* then;  // the next request's, if it runs
+    } cases[] = {
+        // A window that has drawn nothing yet draws its first frame for the picture.
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ", " --window 64x64", 0,
+         R"("ok":true,"result":{"file":")", R"("frame":1,)"},
+        {"", " --headless", 1,
+         R"x("ok":false,"error":"screenshot: a headless run draws nothing; run without --headless (with no )x"
+         R"x(display it draws offscreen)")x",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Path("shot.png"));
+        const Result r = Zguard("--script '" + Path("shot.jsonl") + "'" + c.args + Dir(), c.shell);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.reply), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(std::filesystem::exists(Path("shot.png")), c.then != nullptr) << c.args;
+        if (c.then) {
+            EXPECT_NE(r.output.find(c.then), std::string::npos) << c.args << ": " << r.output;
+            EXPECT_NE(r.output.find(R"("width":64,"height":64)"), std::string::npos) << r.output;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 #include <dlfcn.h>
@@ -80,16 +79,17 @@ void KeepLoadedLibraries() {}
 
 } // namespace
 
-SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : _engine(engine), _options(options) {}
+SdlBackend::SdlBackend(Engine& engine, const SdlOptions& options) : Backend(engine), _options(options) {}
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(Engine& engine, const SdlOptions& options,
                                                std::string& error) {
-    std::unique_ptr<SdlBackend> b(new SdlBackend(engine, options));
+    std::unique_ptr<SdlBackend> b = std::make_unique<SdlBackend>(engine, options);
     if (!b->Start(error)) return nullptr;
     return b;
 }
 
 bool SdlBackend::Start(std::string& error) {
+    if (_attached) return true;
     // Touches arrive as finger events; the mouse events SDL derives from them would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -148,11 +148,10 @@ bool SdlBackend::Start(std::string& error) {
     }
     _renderer->SetBatching(_options.batchFarMeshes);
     if (_options.sound) _audio = std::make_unique<SdlAudio>();
-    _engine.core().input().SetScreenSize(
-        {static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    SetScreenSize({static_cast<float>(_options.width), static_cast<float>(_options.height)});
     detail::BackendHooks hooks;
     hooks.draw = [this](const detail::DrawList& list) {
-        if (_drawThisFrame)
+        if (drawing())
             Draw(list);
         else
             _renderer->Skipped();
@@ -163,13 +162,13 @@ bool SdlBackend::Start(std::string& error) {
     hooks.shaderSupported = [this](const Shader& shader) { return _renderer->ShaderSupported(shader); };
     hooks.supportsImageEffects = true;
     hooks.audio = _audio && _audio->open() ? _audio.get() : nullptr;
-    _engine.core().AttachBackend(std::move(hooks));
+    engine().core().AttachBackend(std::move(hooks));
     _attached = true;
     return true;
 }
 
 SdlBackend::~SdlBackend() {
-    if (_attached) _engine.core().DetachBackend();
+    if (_attached) engine().core().DetachBackend();
     _audio.reset();
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
@@ -202,14 +201,14 @@ int32_t SdlBackend::FingerPointer(int64_t fingerId, bool down) {
     return static_cast<int32_t>(it - _fingers.begin()) + 1;
 }
 
-void SdlBackend::PollEvents() {
+void SdlBackend::ReadInput() {
     int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(_window, &w, &h);
     SDL_GL_GetDrawableSize(_window, &dw, &dh);
     // Input is in drawable pixels with the origin at the bottom left.
     const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.f;
     const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.f;
-    detail::InputQueue& input = _engine.core().input();
+    detail::InputQueue& input = engine().core().input();
     input.SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
     const auto mouseAt = [&](int x, int y) {
         return Vector2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
@@ -218,10 +217,10 @@ void SdlBackend::PollEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
-            _quit = true;
+            RequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) _quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -234,7 +233,7 @@ void SdlBackend::PollEvents() {
             if (key == KeyCode::None || e.key.repeat) break;
             input.Push(detail::InputEvent::Key(key, e.type == SDL_KEYDOWN));
             // The desktop window closes on Escape, as the phone's back key leaves the game.
-            if (e.type == SDL_KEYDOWN && (key == KeyCode::Escape || key == KeyCode::Back)) _quit = true;
+            if (e.type == SDL_KEYDOWN && (key == KeyCode::Escape || key == KeyCode::Back)) RequestQuit();
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -285,69 +284,33 @@ void SdlBackend::Draw(const detail::DrawList& list) {
     _renderer->Render(list, w, h, !_options.visible);
 }
 
-void SdlBackend::Tick(float realDelta, bool draw) {
-    _drawThisFrame = draw;
+float SdlBackend::NextFrameSeconds() {
+    // Time between frames counts: a frame's length is the real time since the last one began.
+    const Clock::time_point now = Clock::now();
+    const float seconds = _framing ? std::chrono::duration<float>(now - _begun).count() : FrameSeconds;
+    _begun = now;
+    _framing = true;
+    return seconds;
+}
+
+void SdlBackend::OutputAudio() {
     if (_audio) _audio->Update();
-    _engine.Tick(realDelta);
-    ++_frames;
-    _drawThisFrame = true;
 }
 
-void SdlBackend::Run(double maxSeconds) {
-    const Clock::time_point start = Clock::now();
-    while (Frame())
-        if (maxSeconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= maxSeconds)
-            break;
-}
-
-bool SdlBackend::Frame() {
-    if (_quit) return false;
-    PollEvents();
-    if (_quit) return false;
-    // Time between calls counts: a frame's length is the real time since the last one ended.
-    if (_framing) _delta = std::chrono::duration<float>(Clock::now() - _lastTick).count();
-    const Clock::time_point begun = Clock::now();
-    _lastDelta = _delta;
-    Tick(_delta, true);
+void SdlBackend::Present() {
     if (_options.visible) SDL_GL_SwapWindow(_window);
+}
+
+void SdlBackend::Pace() {
     const Clock::duration frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
-    // Without vertical sync nothing paces the loop: keep it near 60 frames a second.
-    const Clock::duration spent = Clock::now() - begun;
+    const Clock::duration spent = Clock::now() - _begun;
     if (spent < frame) SDL_Delay(static_cast<Uint32>(Millis(frame - spent)));
-    _lastTick = begun;
-    _framing = true;
-    return true;
 }
 
-void SdlBackend::Step(int frames, bool drawAll) {
-    for (int i = 0; i < frames; ++i)
-        Tick(FrameSeconds, drawAll || i + 1 == frames);
+void SdlBackend::Finish() {
+    // Software renderers work behind the call: a frame is done when its pixels are.
     glFinish();
-}
-
-FrameTimes SdlBackend::Bench(int frames) {
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(std::max(frames, 0)));
-    for (int i = 0; i < frames && !_quit; ++i) {
-        Clock::time_point t0 = Clock::now();
-        if (_options.visible) PollEvents();
-        Tick(FrameSeconds, true);
-        if (_options.visible) SDL_GL_SwapWindow(_window);
-        // Software renderers work behind the call: a frame is done when its pixels are.
-        glFinish();
-        times.push_back(Millis(Clock::now() - t0));
-    }
-    FrameTimes r;
-    r.frames = static_cast<int>(times.size());
-    if (times.empty()) return r;
-    r.mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
-    std::sort(times.begin(), times.end());
-    r.min = times.front();
-    r.max = times.back();
-    r.median = times[times.size() / 2];
-    r.p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
-    return r;
 }
 
 bool SdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -1,10 +1,11 @@
 #pragma once
 // GameLoop is how the driver moves the game on, one frame at a time, without
-// knowing which backend runs it. Headless, a frame is 1/60 s of simulated real
-// time and nothing else moves the game, so what a script does is repeatable; in
-// a window, a frame is a real one (the window's events, the picture, the pace of
-// 60 a second). The program that owns the loop provides it; the driver calls it
-// on the main thread only.
+// knowing which backend runs it: the driver knows the engine only. Headless, a
+// frame is 1/60 s of simulated real time and nothing else moves the game, so
+// what a script does is repeatable; in a window, a frame is a real one (the
+// window's events, the picture, the pace of 60 a second). The program that
+// owns the loop provides it (the app, over whichever backend it runs; tests,
+// over a headless one or none); the driver calls it on the main thread only.
 
 #include <string>
 

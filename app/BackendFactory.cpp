@@ -1,0 +1,36 @@
+#include "BackendFactory.h"
+
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/SdlBackend.h"
+
+#include <ostream>
+
+namespace zg {
+
+std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& engine, std::ostream& notices,
+                                                std::string& error) {
+    std::string why;
+    if (!o.headless && o.autoplay == 0) {
+        const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
+        SdlOptions so;
+        so.width = o.windowWidth;
+        so.height = o.windowHeight;
+        so.visible = !pictures;
+        so.sound = !pictures;
+        so.offscreenFallback = pictures;
+        std::unique_ptr<Backend> window = std::make_unique<SdlBackend>(engine, so);
+        if (window->Start(why)) return window;
+        if (pictures) {
+            error = "cannot draw: " + why;
+            return nullptr;
+        }
+        // What the failed start opened is closed before the game goes on.
+        window.reset();
+        notices << "zguard: no display (" << why << "); running headless\n";
+    }
+    std::unique_ptr<Backend> headless = std::make_unique<HeadlessBackend>(engine);
+    headless->Start(why);
+    return headless;
+}
+
+} // namespace zg

@@ -1,0 +1,39 @@
+#pragma once
+// CliOptions is the command line as parsed (OptionTable reads it): what to
+// run and with which settings. A default-made one is a plain start of the game
+// at home in a window.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zg {
+
+struct CliOptions {
+    bool headless = false;
+    bool help = false;
+    std::string scene = "GameGuard";
+    double seconds = 5.0;
+    bool secondsGiven = false;
+    uint32_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string language;
+    std::string assetsDir;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string screenshot;
+    int benchFrames = 0;
+    int32_t squad = 0; // 0: the level's own starting squad
+    bool traceStore = false;
+    bool stats = false;               // a line of memory and objects after the first frame and at the end
+    std::string ads;                  // how the simulated ad networks behave; empty: the defaults
+    std::string script;               // --script: driver requests to run
+    int driverPort = -1;              // --driver: the port to serve the driver on, 0 for any
+    std::string record;               // --record: where the recording goes
+    std::string replay;               // --replay: the recording to play back
+    int32_t autoplay = 0;             // levels the bot plays; 0: none
+    std::vector<std::string> command; // "prefs", "get", "Level", ...
+};
+
+} // namespace zg

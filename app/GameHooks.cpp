@@ -1,0 +1,35 @@
+#include "GameHooks.h"
+
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace zg {
+
+void GameHooks::RegisterComponents() {
+    RegisterAllComponents();
+}
+
+bool GameHooks::GrowSquad(Engine& engine, int32_t soldiers, std::string& error) {
+    // A frame of no time runs the scene's Starts, which make the starting squad.
+    engine.Tick(0.f);
+    MissionPlayerControl* control = MissionPlayerControl::Inst.Get();
+    Transform* first = control ? control->GetSoldier() : nullptr;
+    MissionSoldierAI* soldier = first ? first->gameObject().GetComponent<MissionSoldierAI>() : nullptr;
+    if (!soldier) {
+        error = "--squad needs a level run with a squad (--scene GameMission)";
+        return false;
+    }
+    soldier->AddSoldiers(soldiers - control->GetSoldierParent()->childCount());
+    return true;
+}
+
+int32_t GameHooks::Coins() {
+    return GameUI::GetCoin();
+}
+
+} // namespace zg

@@ -1,0 +1,25 @@
+#pragma once
+// GameHooks is all that the command line knows of this game beyond the
+// engine: the components its scenes are made of, how a level run's squad
+// grows (--squad), and the coins the summary reports. The rest of the app
+// includes no game header but this one.
+
+#include <cstdint>
+#include <string>
+
+namespace zg {
+
+class Engine;
+
+class GameHooks {
+public:
+    // Before the first scene loads.
+    static void RegisterComponents();
+    // Grows the level run's squad to soldiers soldiers, as gates would, once
+    // the scene is loaded; false with the reason when the scene has no squad.
+    static bool GrowSquad(Engine& engine, int32_t soldiers, std::string& error);
+    // The coins in the wallet.
+    static int32_t Coins();
+};
+
+} // namespace zg
