@@ -11,11 +11,11 @@ using Kind = detail::InputEvent::Kind;
 const std::pair<const char*, Kind> kKinds[] = {{"down", Kind::PointerDown}, {"move", Kind::PointerMove},
                                                {"up", Kind::PointerUp},     {"scroll", Kind::Scroll},
                                                {"keydown", Kind::KeyDown},  {"keyup", Kind::KeyUp}};
-const std::pair<const char*, KeyCode> kKeys[] = {{"Escape", KeyCode::Escape},
-                                                 {"Back", KeyCode::Back},
-                                                 {"Return", KeyCode::Return},
-                                                 {"Space", KeyCode::Space},
-                                                 {"None", KeyCode::None}};
+const std::pair<const char*, KeyCode> kRecordedKeys[] = {{"Escape", KeyCode::Escape},
+                                                         {"Back", KeyCode::Back},
+                                                         {"Return", KeyCode::Return},
+                                                         {"Space", KeyCode::Space},
+                                                         {"None", KeyCode::None}};
 
 bool Pair(const Json& v, Vector2& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
@@ -44,7 +44,7 @@ Json RecordedInput::Write(const detail::InputEvent& e) {
         break;
     case Kind::KeyDown:
     case Kind::KeyUp:
-        for (const auto& [name, key] : kKeys)
+        for (const auto& [name, key] : kRecordedKeys)
             if (key == e.key) {
                 out["key"] = name;
                 break;
@@ -86,7 +86,7 @@ bool RecordedInput::Read(const Json& v, detail::InputEvent& e, std::string& erro
     case Kind::KeyUp: {
         if (!v.contains("key") || !v["key"].is_string()) return fail();
         bool found = false;
-        for (const auto& [n, key] : kKeys)
+        for (const auto& [n, key] : kRecordedKeys)
             if (v["key"].get<std::string>() == n) {
                 e.key = key;
                 found = true;

@@ -26,7 +26,7 @@
 namespace zg::test {
 namespace {
 
-GameObject* Find(Engine& engine, const std::string& path) {
+GameObject* FindInActiveScene(Engine& engine, const std::string& path) {
     const size_t slash = path.find('/');
     for (GameObject* root : engine.activeScene().GetRootGameObjects())
         if (root->name == path.substr(0, slash)) {
@@ -36,8 +36,8 @@ GameObject* Find(Engine& engine, const std::string& path) {
     return nullptr;
 }
 
-bool Shown(Engine& engine, const std::string& path) {
-    GameObject* o = Find(engine, path);
+bool ShownInActiveScene(Engine& engine, const std::string& path) {
+    GameObject* o = FindInActiveScene(engine, path);
     EXPECT_NE(o, nullptr) << path;
     return o && o->activeInHierarchy();
 }
@@ -78,7 +78,7 @@ TEST(ScreensTest, AFirstStartAnswersTheNoticeChangesTheSettingsAndStartsALevel) 
     backend.Step(3);
 
     // The notice: shown, stored at once, the game still behind it; Play beneath it does nothing.
-    EXPECT_TRUE(Shown(engine, "Canvas/GameUI/Privacy"));
+    EXPECT_TRUE(ShownInActiveScene(engine, "Canvas/GameUI/Privacy"));
     EXPECT_EQ(PlayerPrefs::GetInt("PrivacyPolicy", 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("language", 0), 6);
     EXPECT_EQ(Time::timeScale, 0.f);
@@ -88,14 +88,14 @@ TEST(ScreensTest, AFirstStartAnswersTheNoticeChangesTheSettingsAndStartsALevel) 
     EXPECT_EQ(engine.activeScene().name(), "GameGuard");
     EXPECT_EQ(Time::timeAsDouble(), paused);
     tap("Canvas/GameUI/Privacy/Agree");
-    EXPECT_FALSE(Shown(engine, "Canvas/GameUI/Privacy"));
+    EXPECT_FALSE(ShownInActiveScene(engine, "Canvas/GameUI/Privacy"));
     EXPECT_EQ(Time::timeScale, 1.f);
     backend.Step(30);
     EXPECT_GT(Time::timeAsDouble(), paused + 0.4);
 
     // Settings: paused while open, every translated text switched the moment the language is.
     tap("Canvas/GameUI/btnSetup");
-    EXPECT_TRUE(Shown(engine, "Canvas/GameUI/Setup"));
+    EXPECT_TRUE(ShownInActiveScene(engine, "Canvas/GameUI/Setup"));
     EXPECT_EQ(Time::timeScale, 0.f);
     const std::vector<std::string> chinese = TranslatedTexts(engine);
     ASSERT_GE(chinese.size(), 3u) << "the slogan, the level button and the panel's title at least";
@@ -107,11 +107,11 @@ TEST(ScreensTest, AFirstStartAnswersTheNoticeChangesTheSettingsAndStartsALevel) 
     for (const std::string& text : english)
         EXPECT_TRUE(Ascii(text)) << text;
     EXPECT_NE(std::find(english.begin(), english.end(), "Mission"), english.end());
-    EXPECT_TRUE(Shown(engine, "Canvas/GameUI/Setup/btnLanguage/txtChinese"));
+    EXPECT_TRUE(ShownInActiveScene(engine, "Canvas/GameUI/Setup/btnLanguage/txtChinese"));
     tap("Canvas/GameUI/Setup/btnSound");
     EXPECT_EQ(PlayerPrefs::GetInt("volume", 0), 1);
     tap("Canvas/GameUI/Setup/btnClose");
-    EXPECT_FALSE(Shown(engine, "Canvas/GameUI/Setup"));
+    EXPECT_FALSE(ShownInActiveScene(engine, "Canvas/GameUI/Setup"));
     EXPECT_EQ(Time::timeScale, 1.f);
 
     // The level button: the level scene, with a HUD of its own in the language chosen.
@@ -120,7 +120,7 @@ TEST(ScreensTest, AFirstStartAnswersTheNoticeChangesTheSettingsAndStartsALevel) 
     EXPECT_EQ(engine.activeScene().name(), "GameMission");
     ASSERT_TRUE(GameUI::Inst);
     EXPECT_EQ(GameUI::Inst->gameObject().scene(), &engine.activeScene());
-    GameObject* level = Find(engine, "Canvas/GameUI/Level/LV");
+    GameObject* level = FindInActiveScene(engine, "Canvas/GameUI/Level/LV");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetComponent<Text>()->text, "Level 1");
     for (const std::string& text : TranslatedTexts(engine))

@@ -188,7 +188,7 @@ TEST_F(LifecycleTest, FrameHooksReachOnlyOverridingTypesInCreationOrder) {
 
 // A type with no Start and no frame hook skips the start queue; these check that
 // nothing else sees the difference, and that an inherited Start still counts.
-class Holder : public MonoBehaviour {
+class EnableOnly : public MonoBehaviour {
 public:
     std::string label = "h"; // a default: AddComponent calls OnEnable before the caller can set it
     void OnEnable() override { Journal().push_back(label + ".OnEnable"); }
@@ -204,17 +204,17 @@ class LateStarter final : public Starter {}; // inherits Starter's Start
 TEST_F(LifecycleTest, BehavioursWithoutStartOrFrameHooksKeepTheirEnableCallsAndStartersStillStart) {
     StartEngine();
     GameObject* o = GameObject::Create("O");
-    o->AddComponent<Holder>();
+    o->AddComponent<EnableOnly>();
     o->AddComponent<Starter>()->label = "s";
     o->AddComponent<LateStarter>()->label = "l";
     EXPECT_EQ(Take(), (Lines{"h.OnEnable"}));
     backend->Step();
     EXPECT_EQ(Take(), (Lines{"s.Start", "l.Start"}));
 
-    // Disabled before its first frame, a starter starts once it is back; a holder
+    // Disabled before its first frame, a starter starts once it is back; EnableOnly
     // only sees its enable calls, in the same order as before.
     GameObject* p = GameObject::Create("P");
-    Holder* h = p->AddComponent<Holder>();
+    EnableOnly* h = p->AddComponent<EnableOnly>();
     Starter* s = p->AddComponent<Starter>();
     s->label = "s2";
     p->SetActive(false);

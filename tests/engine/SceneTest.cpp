@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,12 @@ struct BadFile {
     std::string scene;
     std::string expected; // a part of the message
 };
+
+// The case's name, where GoogleTest would print the struct's bytes: test
+// listings and failures read the same on every build.
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.what;
+}
 
 std::string Repeat(const std::string& piece, size_t n) {
     std::string s;

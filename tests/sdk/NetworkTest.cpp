@@ -22,7 +22,7 @@ namespace {
 
 using zg::test::AssetsDir;
 
-struct Heard {
+struct HeardEvent {
     std::string what;
     double real; // of the frame whose start ran it
 };
@@ -95,7 +95,7 @@ protected:
     std::unique_ptr<HeadlessBackend> backend;
     std::unique_ptr<UnitNetwork> unit;
     std::unique_ptr<PlacementNetwork> placement;
-    std::vector<Heard> heard;
+    std::vector<HeardEvent> heard;
 };
 
 TEST_F(NetworkTest, EachViewerActionBecomesTheNetworksEventsAtTheirTimes) {

@@ -56,7 +56,6 @@ private:
     // A new cell under instPos showing sprite.
     void AddCell(const Sprite* sprite);
 
-    float _moveDistance = 3.f;
     bool _isRedColor = true;
 };
 
