@@ -3,10 +3,10 @@
 // threads and waits for their answer, as every frame that follows a load or a
 // show does.
 
-#include "game/Ads/Ad.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "game/Ads/Ad.h"
 #include "sdk/Simulation.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 class Idle final : public zg::MonoBehaviour {
@@ -25,10 +24,12 @@ void BM_EngineTick(benchmark::State& state) {
     // Ten behaviours per object, as a busy scene has several per object.
     for (int i = 0; i < n / 10; ++i) {
         zg::GameObject* obj = zg::GameObject::Create("Idle");
-        for (int k = 0; k < 10; ++k) obj->AddComponent<Idle>();
+        for (int k = 0; k < 10; ++k)
+            obj->AddComponent<Idle>();
     }
     backend.Step(); // the Starts
-    for (auto _ : state) backend.Step();
+    for (auto _ : state)
+        backend.Step();
     // items/s is behaviours per second: its inverse is the cost of one behaviour-frame.
     state.SetItemsProcessed(state.iterations() * n);
 }

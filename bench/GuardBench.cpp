@@ -6,10 +6,6 @@
 // the timed part, a burst of shots with warm pools counts every operator new in
 // the process: shots, allocs and allocs_per_shot.
 
-#include "game/Scripts/Game/Common/BattlePool.h"
-#include "game/Scripts/Game/Common/TempPools.h"
-#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -18,6 +14,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
+#include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/GameComponents.h"
 
 #include <benchmark/benchmark.h>
 

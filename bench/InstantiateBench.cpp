@@ -2,12 +2,12 @@
 // and a dozen body parts) instantiated into the running scene, and destroyed
 // again at the end of the frame so the scene stays the same size.
 
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
+#include "game/Scripts/GameComponents.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,13 +16,6 @@
 // pilot that picks the better gates; game_s_per_s is game seconds per wall
 // second, largest the largest squad it had.
 
-#include "game/Scripts/Game/Mission/Door.h"
-#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
-#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
-#include "game/Scripts/Game/Mission/MissionPrefabList.h"
-#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -32,6 +25,13 @@
 #include "engine/Prefab.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "game/Scripts/Game/Mission/Door.h"
+#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
+#include "game/Scripts/Game/Mission/MissionPlayerControl.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "support/RoadPilot.h"
 #include "support/SquadReference.h"
 #include "support/TestSupport.h"

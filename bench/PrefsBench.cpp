@@ -27,14 +27,16 @@ struct BenchStore {
 void BM_PrefsGetInt(benchmark::State& state) {
     BenchStore store;
     zg::PlayerPrefs::SetInt("0Coin", 1234);
-    for (auto _ : state) benchmark::DoNotOptimize(zg::PlayerPrefs::GetInt("0Coin"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zg::PlayerPrefs::GetInt("0Coin"));
 }
 BENCHMARK(BM_PrefsGetInt);
 
 void BM_PrefsSetInt(benchmark::State& state) {
     BenchStore store;
     int32_t v = 0;
-    for (auto _ : state) zg::PlayerPrefs::SetInt("0Coin", ++v);
+    for (auto _ : state)
+        zg::PlayerPrefs::SetInt("0Coin", ++v);
 }
 BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
 

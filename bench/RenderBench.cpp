@@ -7,9 +7,9 @@
 #include "game/Scripts/GameComponents.h"
 
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SpriteRenderer.h"

@@ -4,10 +4,10 @@
 // pays for the layout, a hit test and the draw list and nothing else. The
 // number of screen items drawn is reported beside the time.
 
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/internal/EngineCore.h"
+#include "game/Scripts/GameComponents.h"
 
 #include <benchmark/benchmark.h>
 

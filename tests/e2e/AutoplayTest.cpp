@@ -4,8 +4,6 @@
 // next level scene, at the level the store holds by then.
 
 #include "autoplay/Autoplay.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -13,6 +11,8 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Scene.h"
 #include "engine/Text.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "sdk/Simulation.h"
 #include "support/TestSupport.h"
 

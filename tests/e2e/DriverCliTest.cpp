@@ -93,7 +93,8 @@ TEST_F(DriverCliTest, AScriptStopsAtItsFirstFailureWithExitOneAndSaysWhatItFound
         replies[1],
         R"({"id":null,"ok":false,"error":"expect: expected \"Soldiers\" to have 5 children; found 6 children"})");
     // After the game's own log lines.
-    const std::string failure = script + ":4: expect: expected \"Soldiers\" to have 5 children; found 6 children\n";
+    const std::string failure =
+        script + ":4: expect: expected \"Soldiers\" to have 5 children; found 6 children\n";
     EXPECT_TRUE(r.err.size() >= failure.size() && r.err.ends_with(failure)) << r.err;
 }
 

@@ -1,10 +1,6 @@
 // The home scene from its scene file, as a player with a fresh store and the
 // first soldier unlocked would have it running for a few minutes.
 
-#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
-#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -13,6 +9,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,6 @@
 // coins saved up, watch an advert for double coins, and see every kill pay
 // double for the three minutes that buys.
 
-#include "game/Scripts/Game/Battle/GameValue.h"
-#include "game/Scripts/Game/UI/AdsUI.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/Game/UI/SoldiersUI.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,6 +11,11 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/Simulation.h"
 #include "support/TestSupport.h"

@@ -4,13 +4,13 @@
 // gates, or runs into the obstacles, loses. Levels 1 to 5 meet every design at
 // every place of the road; 11 and 20 bring the full horde.
 
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "support/RoadPilot.h"
 #include "support/TestSupport.h"
 

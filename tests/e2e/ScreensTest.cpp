@@ -2,9 +2,6 @@
 // 540 x 960 screen: the first start's notice, the settings panel, the
 // language switch and the way into a level.
 
-#include "game/Scripts/Common/Language.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -15,6 +12,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/GameComponents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "EngineFixture.h"
 
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Project.h"
-#include "engine/Camera.h"
-#include "engine/internal/EngineCore.h"
 #include "engine/Scene.h"
+#include "engine/internal/EngineCore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -25,7 +25,8 @@ namespace {
 
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -98,8 +99,9 @@ TEST(StoreTest, AnUnreadableFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos) << log.Lines()[0].text;
     std::vector<std::string> files = FilesIn(dir.Path());
-    auto aside = std::find_if(files.begin(), files.end(),
-                              [](const std::string& f) { return f.rfind("prefs.sqlite3.unreadable-", 0) == 0; });
+    auto aside = std::find_if(files.begin(), files.end(), [](const std::string& f) {
+        return f.rfind("prefs.sqlite3.unreadable-", 0) == 0;
+    });
     ASSERT_NE(aside, files.end());
     std::ifstream kept(std::filesystem::path(dir.Path()) / *aside);
     std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());

@@ -8,8 +8,8 @@
 #include "driver/RequestParser.h"
 #include "driver/ScriptRunner.h"
 
-#include "game/Scripts/GameComponents.h"
 #include "engine/Engine.h"
+#include "game/Scripts/GameComponents.h"
 
 #include <cstddef>
 #include <cstdint>

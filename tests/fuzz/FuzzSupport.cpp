@@ -1,8 +1,8 @@
 #include "FuzzSupport.h"
 
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Log.h"
+#include "game/Scripts/GameComponents.h"
 
 #include <memory>
 

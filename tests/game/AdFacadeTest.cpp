@@ -3,12 +3,12 @@
 
 #include "AdsFixture.h"
 
-#include "game/Ads/AdsForAdmob.h"
-#include "game/Ads/AdsForVantor.h"
-#include "game/Analytics/UMeng.h"
 #include "engine/GameObject.h"
 #include "engine/Reflect.h"
 #include "engine/Scene.h"
+#include "game/Ads/AdsForAdmob.h"
+#include "game/Ads/AdsForVantor.h"
+#include "game/Analytics/UMeng.h"
 #include "sdk/WallClock.h"
 
 #include <regex>

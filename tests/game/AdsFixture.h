@@ -4,12 +4,12 @@
 // script, and the pausing caller that every screen of the game is: pause on a
 // true show, resume in close.
 
-#include "game/Ads/Ad.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "game/Ads/Ad.h"
+#include "game/Scripts/GameComponents.h"
 #include "sdk/AdViewer.h"
 #include "sdk/Simulation.h"
 #include "support/TestSupport.h"

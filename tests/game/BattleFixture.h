@@ -4,8 +4,6 @@
 // real one), an engine with every component registered, a headless backend, and
 // a journal of spawns: a ShotLog on a template notes each activation of a copy.
 
-#include "game/Scripts/Game/Common/BattlePool.h"
-#include "game/Scripts/GameComponents.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -16,6 +14,8 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
+#include "game/Scripts/GameComponents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

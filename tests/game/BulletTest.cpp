@@ -1,14 +1,14 @@
 #include "BattleFixture.h"
 
+#include "engine/Math.h"
+#include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
 #include "game/Scripts/Game/Battle/BulletAI.h"
 #include "game/Scripts/Game/Battle/FireFx.h"
 #include "game/Scripts/Game/Battle/HpBarUI.h"
 #include "game/Scripts/Game/Common/TempPools.h"
 #include "game/Scripts/Game/Guard/GuardZombieAI.h"
 #include "game/Scripts/Game/Mission/MissionPeopleAI.h"
-#include "engine/Math.h"
-#include "engine/Physics.h"
-#include "engine/PlayerPrefs.h"
 
 namespace zg::test {
 namespace {

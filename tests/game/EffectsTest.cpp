@@ -13,10 +13,10 @@
 #include "engine/AudioClip.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Graphics.h"
-#include "engine/internal/EngineCore.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/internal/EngineCore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "BattleFixture.h"
 
-#include "game/Scripts/Game/Common/GameCamera.h"
 #include "engine/Math.h"
+#include "game/Scripts/Game/Common/GameCamera.h"
 
 namespace zg::test {
 namespace {

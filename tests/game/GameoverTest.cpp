@@ -4,11 +4,11 @@
 
 #include "ScreenFixture.h"
 
-#include "game/Ads/Ad.h"
-#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/Button.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "game/Ads/Ad.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "sdk/Simulation.h"
 
 namespace zg::test {

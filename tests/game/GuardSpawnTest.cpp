@@ -1,7 +1,7 @@
 #include "BattleFixture.h"
 
-#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 
 #include <algorithm>
 
@@ -133,8 +133,8 @@ TEST_F(GuardSpawnTest, AStoredCountOutsideWhatTheSpawnerWritesIsClampedWithAWarn
         StartEngine("Main");
         backend->Step();
         EXPECT_LE(Container()->childCount(), c.most);
-        const std::string warning = "ZombiesCount " + std::to_string(c.stored) + " is outside 0..20; using " +
-                                    std::to_string(c.most);
+        const std::string warning =
+            "ZombiesCount " + std::to_string(c.stored) + " is outside 0..20; using " + std::to_string(c.most);
         EXPECT_EQ(log.Count(LogLevel::Warning, warning), 1);
         TearDown();
     }

@@ -1,7 +1,7 @@
 #include "BattleFixture.h"
 
-#include "game/Scripts/Game/Battle/HpBarUI.h"
 #include "engine/Math.h"
+#include "game/Scripts/Game/Battle/HpBarUI.h"
 
 namespace zg::test {
 namespace {

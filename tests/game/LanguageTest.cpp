@@ -2,10 +2,10 @@
 
 #include "ScreenFixture.h"
 
-#include "game/Scripts/Common/Language.h"
-#include "game/Scripts/Common/StringExtensions.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/StringExtensions.h"
 
 #include <optional>
 

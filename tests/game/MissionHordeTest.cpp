@@ -27,7 +27,8 @@ TEST_F(MissionHordeTest, TheHordeGrowsWithTheLevelAndTheLevelIsWonOnlyOnceTheLas
             for (Transform* z : zombies->children()) {
                 if (z->gameObject().IsDestroying()) continue;
                 ++made;
-                EXPECT_NEAR(z->position().z, 50.f, 0.05f) << "on the end segment's line, a frame's walk from it";
+                EXPECT_NEAR(z->position().z, 50.f, 0.05f)
+                    << "on the end segment's line, a frame's walk from it";
                 EXPECT_LE(std::fabs(z->position().x - 1.f), 2.f + 1e-4f);
                 EXPECT_EQ(GameUI::Inst->EndState, -1) << "zombie " << made << " is not the last of it";
                 Destroy(&z->gameObject());

@@ -1,13 +1,13 @@
 #include "MissionFixture.h"
 
-#include "game/Scripts/Game/Battle/SoldierData.h"
-#include "game/Scripts/Game/Common/GameCamera.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Project.h"
+#include "game/Scripts/Game/Battle/SoldierData.h"
+#include "game/Scripts/Game/Common/GameCamera.h"
 
 #include <set>
 

@@ -1,9 +1,9 @@
 #include "MissionFixture.h"
 
+#include "engine/TextMesh.h"
 #include "game/Scripts/Game/Battle/BulletAI.h"
 #include "game/Scripts/Game/Common/TempPools.h"
 #include "game/Scripts/Game/Mission/MissionPeopleAI.h"
-#include "engine/TextMesh.h"
 
 #include <cmath>
 #include <set>

@@ -3,11 +3,11 @@
 
 #include "ShopFixture.h"
 
+#include "engine/Button.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
-#include "engine/Button.h"
 
 namespace zg::test {
 namespace {

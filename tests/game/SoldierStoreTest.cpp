@@ -1,5 +1,5 @@
-#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

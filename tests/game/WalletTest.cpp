@@ -1,5 +1,5 @@
-#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/PlayerPrefs.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -24,9 +24,13 @@ ScopedStore::ScopedStore() {
     if (!PlayerPrefs::Open(_dir.Path())) throw std::runtime_error("cannot open store in " + _dir.Path());
 }
 
-ScopedStore::~ScopedStore() { PlayerPrefs::Close(); }
+ScopedStore::~ScopedStore() {
+    PlayerPrefs::Close();
+}
 
-std::string AssetsDir() { return ZG_ASSETS_DIR; }
+std::string AssetsDir() {
+    return ZG_ASSETS_DIR;
+}
 
 TestAssets::TestAssets() {
     std::filesystem::copy_file(std::filesystem::path(AssetsDir()) / "project.json",

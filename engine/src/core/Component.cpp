@@ -6,8 +6,12 @@
 
 namespace zg {
 
-void* Component::operator new(std::size_t size) { return detail::AllocateSmall(size); }
-void Component::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
+void* Component::operator new(std::size_t size) {
+    return detail::AllocateSmall(size);
+}
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    detail::FreeSmall(p, size);
+}
 
 const std::string& Component::name() const {
     return _gameObject->name;

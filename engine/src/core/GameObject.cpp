@@ -12,10 +12,15 @@
 
 namespace zg {
 
-void* GameObject::operator new(std::size_t size) { return detail::AllocateSmall(size); }
-void GameObject::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
+void* GameObject::operator new(std::size_t size) {
+    return detail::AllocateSmall(size);
+}
+void GameObject::operator delete(void* p, std::size_t size) noexcept {
+    detail::FreeSmall(p, size);
+}
 
-GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots, std::unique_ptr<Transform> transform)
+GameObject::GameObject(std::string n, Scene* scene, size_t componentSlots,
+                       std::unique_ptr<Transform> transform)
     : name(std::move(n)), _scene(scene) {
     _components.reserve(componentSlots);
     std::unique_ptr<Transform> t = transform ? std::move(transform) : std::make_unique<Transform>();

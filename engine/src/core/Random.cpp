@@ -5,7 +5,9 @@ namespace {
 
 uint32_t g_s[4] = {1, 2, 3, 4};
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint32_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -18,7 +20,8 @@ uint32_t SplitMix(uint64_t& x) {
 
 void Random::InitState(uint32_t seed) {
     uint64_t x = seed;
-    for (uint32_t& s : g_s) s = SplitMix(x);
+    for (uint32_t& s : g_s)
+        s = SplitMix(x);
     if ((g_s[0] | g_s[1] | g_s[2] | g_s[3]) == 0) g_s[0] = 1;
 }
 
@@ -40,7 +43,8 @@ int32_t Random::Range(int32_t min, int32_t max) {
     // Rejection keeps every value equally likely.
     const uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
     uint64_t r;
-    do r = NextUInt();
+    do
+        r = NextUInt();
     while (r >= limit);
     return static_cast<int32_t>(min + static_cast<int64_t>(r % span));
 }
@@ -50,6 +54,8 @@ float Random::value() {
     return static_cast<float>(NextUInt() >> 8) / 16777215.f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 } // namespace zg

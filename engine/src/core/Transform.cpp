@@ -20,7 +20,8 @@ void Transform::MarkDirty() {
     // Children nobody read since the last time are dirty still: the body parts
     // of a soldier in a run without a window are not visited again.
     if (_childrenDirty) return;
-    for (Transform* c : _children) c->MarkDirty();
+    for (Transform* c : _children)
+        c->MarkDirty();
     _childrenDirty = true;
 }
 
@@ -28,7 +29,8 @@ void Transform::UpdateWorld() const {
     if (_parent) {
         _parent->_childrenDirty = false;
         if (_parent->_dirty) _parent->UpdateWorld();
-        _worldPosition = _parent->_worldPosition + _parent->_worldRotation * (_parent->_worldScale * _localPosition);
+        _worldPosition =
+            _parent->_worldPosition + _parent->_worldRotation * (_parent->_worldScale * _localPosition);
         _worldRotation = _parent->_worldRotation * _localRotation;
         _worldScale = _parent->_worldScale * _localScale;
     } else {
@@ -76,7 +78,8 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     if (_dirty) UpdateWorld();
     const Vector3& s = _worldScale;
     Vector3 local = glm::inverse(_worldRotation) * (world - _worldPosition);
-    for (int i = 0; i < 3; ++i) local[i] = s[i] != 0.f ? local[i] / s[i] : 0.f;
+    for (int i = 0; i < 3; ++i)
+        local[i] = s[i] != 0.f ? local[i] / s[i] : 0.f;
     return local;
 }
 
@@ -154,8 +157,9 @@ void Transform::DetachAll(const std::vector<Transform*>& leaving) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     const bool cycle = parent && (parent == this || parent->IsChildOf(*this));
-    ZG_CHECK(!cycle, "SetParent would make \"{0}\" a child of \"{1}\", which is itself or below it; detach "
-                     "\"{1}\" first or pick another parent",
+    ZG_CHECK(!cycle,
+             "SetParent would make \"{0}\" a child of \"{1}\", which is itself or below it; detach "
+             "\"{1}\" first or pick another parent",
              gameObject().name, parent->gameObject().name);
     if (cycle) return; // without checks: the call is ignored
     Vector3 worldPos = position();
@@ -172,7 +176,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->lossyScale() : Math::One;
         Vector3 local;
-        for (int i = 0; i < 3; ++i) local[i] = ps[i] != 0.f ? worldScale[i] / ps[i] : worldScale[i];
+        for (int i = 0; i < 3; ++i)
+            local[i] = ps[i] != 0.f ? worldScale[i] / ps[i] : worldScale[i];
         SetLocalScale(local);
     }
 }
@@ -198,7 +203,8 @@ void Transform::SetAsLastSibling() {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return t;
 }
 

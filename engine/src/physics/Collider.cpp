@@ -2,8 +2,8 @@
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 
-#include "physics/PhysicsWorld.h"
 #include "engine/internal/EngineCore.h"
+#include "physics/PhysicsWorld.h"
 
 namespace zg {
 

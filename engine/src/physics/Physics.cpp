@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/Reflect.h"
 
-#include "physics/PhysicsWorld.h"
 #include "engine/internal/EngineCore.h"
+#include "physics/PhysicsWorld.h"
 
 namespace zg {
 

@@ -1,8 +1,8 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 
-#include "physics/PhysicsWorld.h"
 #include "engine/internal/EngineCore.h"
+#include "physics/PhysicsWorld.h"
 
 namespace zg {
 

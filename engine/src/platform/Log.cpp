@@ -17,7 +17,7 @@ public:
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        LogLevel level = msg.level >= spdlog::level::err ? LogLevel::Error
+        LogLevel level = msg.level >= spdlog::level::err    ? LogLevel::Error
                          : msg.level == spdlog::level::warn ? LogLevel::Warning
                                                             : LogLevel::Info;
         _owner.Add(level, std::string(msg.payload.data(), msg.payload.size()));
@@ -45,9 +45,12 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+        return spdlog::level::info;
+    case LogLevel::Warning:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -102,15 +105,17 @@ LogCapture::LogCapture() {
     _sink = sink;
 }
 
-LogCapture::~LogCapture() { RemoveSink(std::static_pointer_cast<spdlog::sinks::sink>(
-    std::static_pointer_cast<CaptureSink>(_sink))); }
+LogCapture::~LogCapture() {
+    RemoveSink(std::static_pointer_cast<spdlog::sinks::sink>(std::static_pointer_cast<CaptureSink>(_sink)));
+}
 
-bool LogCapture::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    return Count(level, text) > 0;
+}
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) {
-        return l.level == level && l.text == text;
-    }));
+    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(),
+                                          [&](const Line& l) { return l.level == level && l.text == text; }));
 }
 
 } // namespace zg

@@ -7,9 +7,9 @@
 #include "engine/Prefab.h"
 #include "engine/Sprite.h"
 
+#include "platform/TextFile.h"
 #include "scene/JsonValues.h"
 #include "scene/SceneLoader.h"
-#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <cerrno>

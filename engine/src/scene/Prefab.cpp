@@ -4,8 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 
-#include "scene/SceneLoader.h"
 #include "engine/internal/EngineCore.h"
+#include "scene/SceneLoader.h"
 
 namespace zg {
 
@@ -14,17 +14,24 @@ Prefab::Prefab(std::string name, std::unique_ptr<detail::ObjectDesc> root)
 
 Prefab::~Prefab() = default;
 
-const detail::ObjectDesc& detail::DescOf(const Prefab& prefab) { return *prefab._root; }
+const detail::ObjectDesc& detail::DescOf(const Prefab& prefab) {
+    return *prefab._root;
+}
 
-Vector3 Prefab::position() const { return _root->position; }
-Quaternion Prefab::rotation() const { return _root->rotation; }
+Vector3 Prefab::position() const {
+    return _root->position;
+}
+Quaternion Prefab::rotation() const {
+    return _root->rotation;
+}
 
 GameObject* Instantiate(const Prefab* prefab, Transform* parent) {
     if (!prefab) return nullptr;
     return Instantiate(prefab, prefab->position(), prefab->rotation(), parent);
 }
 
-GameObject* Instantiate(const Prefab* prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(const Prefab* prefab, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     if (!prefab) return nullptr;
     Engine& engine = Engine::Get();
     Scene& scene = parent ? *parent->gameObject().scene() : engine.activeScene();

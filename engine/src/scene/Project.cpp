@@ -1,8 +1,8 @@
 #include "engine/Project.h"
 
+#include "platform/TextFile.h"
 #include "scene/JsonText.h"
 #include "scene/JsonValues.h"
-#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "game/Effects/BrightnessSaturationAndContrast.h"
 
-#include "engine/Material.h"
 #include "engine/Graphics.h"
+#include "engine/Material.h"
 
 namespace zg {
 

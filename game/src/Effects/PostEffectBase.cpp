@@ -1,8 +1,8 @@
 #include "game/Effects/PostEffectBase.h"
 
+#include "engine/Graphics.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
-#include "engine/Graphics.h"
 
 namespace zg {
 

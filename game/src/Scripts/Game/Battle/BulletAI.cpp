@@ -1,15 +1,15 @@
 #include "game/Scripts/Game/Battle/BulletAI.h"
 
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
 #include "game/Scripts/Game/Battle/BulletData.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Common/BattlePool.h"
 #include "game/Scripts/Game/Common/TempPools.h"
 #include "game/Scripts/Game/Guard/GuardZombieAI.h"
 #include "game/Scripts/Game/Mission/MissionPeopleAI.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/Time.h"
 
 #include <string>
 

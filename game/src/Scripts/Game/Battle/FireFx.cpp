@@ -1,8 +1,8 @@
 #include "game/Scripts/Game/Battle/FireFx.h"
 
-#include "game/Scripts/Game/Common/BattlePool.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
 
 namespace zg {
 

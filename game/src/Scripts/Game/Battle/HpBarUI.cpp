@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 
 #include <algorithm>

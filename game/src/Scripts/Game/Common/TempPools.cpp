@@ -1,8 +1,8 @@
 #include "game/Scripts/Game/Common/TempPools.h"
 
-#include "game/Scripts/Game/Common/BattlePool.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "game/Scripts/Game/Common/BattlePool.h"
 
 namespace zg {
 
@@ -23,8 +23,9 @@ Transform* TempPools::GetPool(std::string_view key) {
     return it->second.Get();
 }
 
-GameObject* TempPools::SpawnInGroup(const Prefab* templateObject, std::string_view group, const Vector3& position,
-                                    std::string_view missingMessage, std::string_view failedMessage) {
+GameObject* TempPools::SpawnInGroup(const Prefab* templateObject, std::string_view group,
+                                    const Vector3& position, std::string_view missingMessage,
+                                    std::string_view failedMessage) {
     if (!templateObject) {
         Debug::LogError(missingMessage);
         return nullptr;

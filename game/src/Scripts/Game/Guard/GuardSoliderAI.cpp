@@ -1,5 +1,11 @@
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
 #include "game/Scripts/Game/Battle/BulletAI.h"
 #include "game/Scripts/Game/Battle/FireFx.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
@@ -11,12 +17,6 @@
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
 
 namespace zg {
 

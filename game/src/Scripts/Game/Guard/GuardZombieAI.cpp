@@ -1,5 +1,8 @@
 #include "game/Scripts/Game/Guard/GuardZombieAI.h"
 
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "game/Scripts/Game/Battle/BulletAI.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Battle/HpBarUI.h"
@@ -9,9 +12,6 @@
 #include "game/Scripts/Game/Guard/GuardPrefabList.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
 
 namespace zg {
 

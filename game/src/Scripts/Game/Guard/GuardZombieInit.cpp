@@ -1,12 +1,12 @@
 #include "game/Scripts/Game/Guard/GuardZombieInit.h"
 
-#include "game/Scripts/Game/Guard/GuardPrefabList.h"
-#include "game/Scripts/Game/Guard/GuardZombieAI.h"
-#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
+#include "game/Scripts/Game/Guard/GuardPrefabList.h"
+#include "game/Scripts/Game/Guard/GuardZombieAI.h"
+#include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 
 namespace zg {
 

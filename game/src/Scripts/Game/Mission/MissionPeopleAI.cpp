@@ -1,5 +1,8 @@
 #include "game/Scripts/Game/Mission/MissionPeopleAI.h"
 
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/TextMesh.h"
 #include "game/Scripts/Game/Battle/BulletAI.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Common/TempPools.h"
@@ -7,9 +10,6 @@
 #include "game/Scripts/Game/Mission/MissionPrefabList.h"
 #include "game/Scripts/Game/Mission/MissionRoadCreate.h"
 #include "game/Scripts/Game/Mission/MissionSoldierAI.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/TextMesh.h"
 
 #include <cmath>
 #include <string>

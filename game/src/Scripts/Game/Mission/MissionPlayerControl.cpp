@@ -1,11 +1,5 @@
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 
-#include "game/Scripts/Game/Common/GameCamera.h"
-#include "game/Scripts/Game/Mission/MissionPrefabList.h"
-#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
-#include "game/Scripts/Game/Mission/MissionZombieCreate.h"
-#include "game/Scripts/Game/UI/GameUI.h"
-#include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
@@ -16,6 +10,12 @@
 #include "engine/Project.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "game/Scripts/Game/Common/GameCamera.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
+#include "game/Scripts/Game/Mission/MissionSoldierAI.h"
+#include "game/Scripts/Game/Mission/MissionZombieCreate.h"
+#include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/SoldiersUI.h"
 
 #include <algorithm>
 

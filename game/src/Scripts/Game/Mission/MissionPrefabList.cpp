@@ -1,10 +1,10 @@
 #include "game/Scripts/Game/Mission/MissionPrefabList.h"
 
-#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
+#include "game/Scripts/Game/Mission/MissionPeopleAI.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "game/Scripts/Game/Mission/MissionRoadCreate.h"
 
-#include "game/Scripts/Game/Battle/GameValue.h"
-#include "game/Scripts/Game/Mission/MissionPrefabList.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
 
 namespace zg {
 

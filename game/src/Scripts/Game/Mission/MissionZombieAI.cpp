@@ -1,9 +1,9 @@
 #include "game/Scripts/Game/Mission/MissionZombieAI.h"
 
+#include "engine/GameObject.h"
 #include "game/Scripts/Game/Common/Nearest.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/Mission/MissionPrefabList.h"
-#include "engine/GameObject.h"
 
 namespace zg {
 

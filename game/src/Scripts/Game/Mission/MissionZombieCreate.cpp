@@ -1,14 +1,14 @@
 #include "game/Scripts/Game/Mission/MissionZombieCreate.h"
 
-#include "game/Scripts/Game/Battle/GameValue.h"
-#include "game/Scripts/Game/Mission/MissionPrefabList.h"
-#include "game/Scripts/Game/Mission/MissionZombieAI.h"
-#include "game/Scripts/Game/UI/GameUI.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Prefab.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "game/Scripts/Game/Battle/GameValue.h"
+#include "game/Scripts/Game/Mission/MissionPrefabList.h"
+#include "game/Scripts/Game/Mission/MissionZombieAI.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 
 namespace zg {
 

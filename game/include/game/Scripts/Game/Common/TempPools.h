@@ -27,8 +27,9 @@ public:
     // The way every pooled effect appears: a copy of the template from its pool,
     // under the group, at position. A missing template or a failed spawn logs the
     // caller's message and gives null; the copy's own start-up has already run.
-    static GameObject* SpawnInGroup(const Prefab* templateObject, std::string_view group, const Vector3& position,
-                                    std::string_view missingMessage = "", std::string_view failedMessage = "");
+    static GameObject* SpawnInGroup(const Prefab* templateObject, std::string_view group,
+                                    const Vector3& position, std::string_view missingMessage = "",
+                                    std::string_view failedMessage = "");
 
 private:
     static inline Ref<Transform> _root;

@@ -8,9 +8,9 @@
 // whole row: the box colliders under the gate's parent, collected at creation.
 // Gates never move: isMove is cleared wherever it is found set.
 
-#include "game/Scripts/Game/Mission/Operator.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
+#include "game/Scripts/Game/Mission/Operator.h"
 
 #include <cstdint>
 #include <vector>

@@ -11,9 +11,9 @@
 // number. A design list or variant list that is empty, or a missing end
 // segment, leaves its place empty with an error, so the spacing never shifts.
 
-#include "game/Scripts/Game/Mission/Road.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"
+#include "game/Scripts/Game/Mission/Road.h"
 
 #include <cstdint>
 #include <vector>
