@@ -34,11 +34,13 @@
 // fails a quick check) is renamed aside, never overwritten, with the journal
 // files that belong to it, and a fresh store starts; not while a game runs on
 // the data dir, though, since that game would go on writing into the renamed
-// file (the prefs command then reports it instead). A store that another
-// program keeps locked is waited for (BusyWaitSeconds) and then reported; a
-// permission problem is reported with the path and the fix; neither renames
-// anything. The game does not start on a store it cannot open: starting from
-// the defaults would look to the player like lost progress.
+// file (the prefs command then reports it instead). Setting aside is done once,
+// under a lock (SetAsideLock), by whichever process gets there first; the others
+// open the fresh store it made. A store that another program keeps locked is
+// waited for (BusyWaitSeconds) and then reported; a permission problem is
+// reported with the path and the fix; neither renames anything. The game does
+// not start on a store it cannot open: starting from the defaults would look to
+// the player like lost progress.
 //
 // A store that can be read but not written (a read-only file) opens, and the
 // game plays on from its values. Each commit that fails is logged with its cause

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 
 #include "store/PermissionFix.h"
+#include "store/SetAsideLock.h"
 
 #include <sqlite3.h>
 
@@ -568,27 +569,45 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
     }
 
     // The game that holds the data dir has the file open and would go on
-    // writing into the renamed one.
+    // writing into the renamed one: asked before the wait for the lock, and
+    // again under it, since a game may have started meanwhile.
+    const std::string inUse = "store " + path + " is unreadable (" + out.message +
+                              "), and a game is running on this data dir; quit it, then try again";
     if (DataDir::InUse(dataDir)) {
-        error = "store " + path + " is unreadable (" + out.message +
-                "), and a game is running on this data dir; quit it, then try again";
+        error = inUse;
+        return false;
+    }
+    detail::SetAsideLock lock;
+    if (!lock.Take(dataDir, Deadline(), error)) return false;
+    // Whoever held the lock before may have set it aside already.
+    const std::string damage = out.message;
+    out = TryOpen(path, g_store);
+    if (out.rc == SQLITE_OK) return true;
+    if (!IsDamaged(out.rc)) {
+        error = "cannot open store " + path + ": " + Cause(out, path);
+        return false;
+    }
+    if (DataDir::InUse(dataDir)) {
+        error = inUse;
         return false;
     }
     std::string aside = AsideName(path);
     std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        error = "store " + path + " is unreadable (" + out.message +
-                ") and could not be moved aside: " + ec.message();
-        return false;
-    }
-    // The journal files belong to the bad file; they must not be replayed into the new one.
+    // The journal files first: they belong to the bad file, and one that a
+    // process opening the path found without its store would be replayed into
+    // the fresh one.
     for (const char* suffix : kJournals) {
         if (std::filesystem::exists(path + suffix, ec))
             std::filesystem::rename(path + suffix, aside + suffix, ec);
     }
-    Debug::LogError("store {0} is unreadable ({1}); kept it as {2} and started a fresh store", path,
-                    out.message, aside);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        error =
+            "store " + path + " is unreadable (" + damage + ") and could not be moved aside: " + ec.message();
+        return false;
+    }
+    Debug::LogError("store {0} is unreadable ({1}); kept it as {2} and started a fresh store", path, damage,
+                    aside);
     out = TryOpen(path, g_store);
     if (out.rc == SQLITE_OK) return true;
     error = "cannot create store " + path + ": " + Cause(out, path);
