@@ -121,8 +121,8 @@ const Option kOptions[] = {
      "runs"},
     {"--trace-store", nullptr, Kind::Flag, 0, 0, "", nullptr,
      [](CliOptions& o, const Value&) { o.traceStore = true; },
-     "print each write to the store as \"store KEY VALUE\" just before it is committed (for support and "
-     "crash tests)"},
+     "print each commit to the store as one line, \"store KEY VALUE [KEY VALUE ...]\", just before it is "
+     "made (for support and crash tests)"},
     {"--ads", "SETTINGS", Kind::Text, 0, 0, "", AdsSettings,
      [](CliOptions& o, const Value& v) { o.ads = v.text; },
      "how the simulated ad networks behave, items separated by commas:\n"

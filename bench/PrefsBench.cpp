@@ -1,5 +1,6 @@
 // The store as the game uses it, in the system temp dir: every write its own
-// commit (WAL, synchronous NORMAL), every read from the copy in memory.
+// commit (WAL, synchronous NORMAL), a purchase's two in one, every read from
+// the copy in memory.
 
 #include "engine/PlayerPrefs.h"
 
@@ -39,5 +40,17 @@ void BM_PrefsSetInt(benchmark::State& state) {
         zg::PlayerPrefs::SetInt("0Coin", ++v);
 }
 BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
+
+// The roster's buy: the price and the unlock, saved together.
+void BM_PrefsPurchase(benchmark::State& state) {
+    BenchStore store;
+    int32_t v = 0;
+    for (auto _ : state) {
+        zg::PlayerPrefs::Transaction purchase;
+        zg::PlayerPrefs::SetInt("0Coin", ++v);
+        zg::PlayerPrefs::SetInt("ItemLock1", v);
+    }
+}
+BENCHMARK(BM_PrefsPurchase)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -435,6 +435,39 @@ TEST_F(CliTest, EightPrefsSetAtOnceOnAFreshDataDirAllLand) {
     }
 }
 
+TEST_F(CliTest, EightPrefsSetAtOnceOnADamagedStoreSetItAsideOnceAndKeepEveryWriteThatSucceeded) {
+    // Before the setting aside was done once, one round in twenty lost a write
+    // that had exited 0, and one in six set the store aside twice.
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        const std::filesystem::path store = std::filesystem::path(dir.Path()) / "prefs.sqlite3";
+        std::ofstream(store) << "garbage";
+        std::string script = "for w in 1 2 3 4 5 6 7 8; do ('" + std::string(ZGUARD_EXE) +
+                             "' prefs set K$w $w --data-dir '" + dir.Path() +
+                             "' 2>/dev/null && echo K$w $w) & done; wait";
+        FILE* p = popen(script.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+        std::vector<std::string> landed;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            landed.push_back(line);
+        EXPECT_EQ(landed.size(), 8u) << out;
+        Result list = Zguard("prefs list --data-dir '" + dir.Path() + "'");
+        for (const std::string& line : landed)
+            EXPECT_NE(list.output.find(line + "\n"), std::string::npos) << line << " exited 0 but is lost";
+        int aside = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            aside += e.path().filename().string().rfind("prefs.sqlite3.unreadable-", 0) == 0;
+        EXPECT_EQ(aside, 1);
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(CliTest, PrefsListShowsRowsOtherProgramsLeftAsThemselves) {
     {
         OtherConnection old(Path("prefs.sqlite3"));

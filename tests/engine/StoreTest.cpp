@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "support/FullDisk.h"
 #include "support/OtherConnection.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -45,6 +47,20 @@ bool SetAside(const TempDir& dir) {
 bool Root() {
     return geteuid() == 0;
 }
+
+// A trace that kills its process the moment a line naming key is flushed to it:
+// the kill lands after the store said a commit was coming, before it is made.
+class DieAtTrace : public std::stringbuf {
+public:
+    explicit DieAtTrace(std::string key) : _key(std::move(key)) {}
+
+private:
+    int sync() override {
+        if (str().find(_key) != std::string::npos) _exit(0);
+        return 0;
+    }
+    std::string _key;
+};
 
 TEST(StoreTest, ValuesSurviveReopeningAndAbsentKeysGiveTheirDefault) {
     TempDir dir;
@@ -82,6 +98,178 @@ TEST(StoreTest, AWriteSurvivesAProcessThatDiesRightAfterIt) {
     ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
     EXPECT_EQ(PlayerPrefs::GetInt("ItemLock0"), 1);
     PlayerPrefs::Close();
+}
+
+TEST(StoreTest, ATransactionIsCommittedOnceAtItsOutermostEndAndTracedAsOneLine) {
+    ScopedStore store;
+    std::ostringstream trace;
+    PlayerPrefs::TraceWrites(&trace);
+    OtherConnection file(PlayerPrefs::Path());
+    {
+        PlayerPrefs::Transaction purchase;
+        PlayerPrefs::SetInt("0Coin", 100);
+        {
+            PlayerPrefs::Transaction inner;
+            PlayerPrefs::SetInt("ItemLock1", 1);
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("ItemLock1"), 1) << "the game reads its writes at once";
+        EXPECT_EQ(file.Get("ItemLock1"), std::nullopt) << "the file gets them at the outermost end";
+        PlayerPrefs::SetInt("0Coin", 90);
+    }
+    EXPECT_EQ(file.Get("0Coin"), 90);
+    EXPECT_EQ(file.Get("ItemLock1"), 1);
+    PlayerPrefs::SetInt("Level", 2);
+    { PlayerPrefs::Transaction nothing; }
+    PlayerPrefs::TraceWrites(nullptr);
+    EXPECT_EQ(trace.str(), "store 0Coin 90 ItemLock1 1\nstore Level 2\n");
+}
+
+TEST(StoreTest, AProcessKilledAsATransactionCommitsKeepsNoneOfIt) {
+    TempDir dir;
+    PlayerPrefs::Close();
+    pid_t pid = fork();
+    if (pid == 0) {
+        bool ok = PlayerPrefs::Open(dir.Path());
+        PlayerPrefs::SetInt("0Coin", 500);
+        DieAtTrace dies("ItemLock1");
+        std::ostream trace(&dies);
+        PlayerPrefs::TraceWrites(&trace);
+        {
+            PlayerPrefs::Transaction purchase;
+            PlayerPrefs::SetInt("0Coin", 100);
+            PlayerPrefs::SetInt("ItemLock1", 1);
+        }
+        _exit(ok ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed at the trace";
+    ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("0Coin"), 500);
+    EXPECT_FALSE(PlayerPrefs::HasKey("ItemLock1"));
+    PlayerPrefs::Close();
+}
+
+TEST(StoreTest, WhatAFullDiskKeptFromBeingSavedIsAllSavedByTheNextCommitThatSucceeds) {
+    FullDisk disk;
+    TempDir dir;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+    const std::string path = PlayerPrefs::Path();
+    PlayerPrefs::SetInt("0Coin", 500);
+    PlayerPrefs::SetInt("Level", 3);
+    OtherConnection file(path);
+
+    disk.Fill();
+    LogCapture log;
+    {
+        PlayerPrefs::Transaction purchase;
+        PlayerPrefs::SetInt("0Coin", 100);
+        PlayerPrefs::SetInt("ItemLock1", 1);
+    }
+    PlayerPrefs::SetInt("Level", 4);
+    const std::string cause = "the disk is full; free some space";
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot save 0Coin = 100, ItemLock1 = 1 in " + path + ": " + cause),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "cannot save 0Coin = 100, ItemLock1 = 1, Level = 4 in " + path + ": " + cause),
+              1);
+    EXPECT_EQ(file.Get("0Coin"), 500);
+    EXPECT_EQ(file.Get("ItemLock1"), std::nullopt);
+
+    // Another program's commit reloads the copy, over which the unsaved values stay.
+    disk.Free();
+    ASSERT_TRUE(file.Exec("INSERT INTO prefs VALUES('Other', 7)")) << file.Error();
+    disk.Fill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PlayerPrefs::Refresh();
+    EXPECT_EQ(PlayerPrefs::GetInt("Other"), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("0Coin"), 100) << "coins spent stay spent";
+    EXPECT_EQ(PlayerPrefs::GetInt("ItemLock1"), 1);
+
+    disk.Free();
+    PlayerPrefs::SetInt("ZombiesCount", 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "store " + path + ": progress is being saved again"));
+    for (const auto& [key, value] :
+         {std::pair{"0Coin", 100}, {"ItemLock1", 1}, {"Level", 4}, {"ZombiesCount", 2}, {"Other", 7}})
+        EXPECT_EQ(file.Get(key), value) << key;
+
+    // Closing makes a last try.
+    disk.Fill();
+    PlayerPrefs::SetInt("Level", 5);
+    disk.Free();
+    PlayerPrefs::Close();
+    EXPECT_EQ(file.Get("Level"), 5);
+    EXPECT_GT(disk.Refused(), 0);
+}
+
+TEST(StoreTest, AWriteTrySetIntReportsRefusedLeavesNothingBehind) {
+    FullDisk disk;
+    TempDir dir;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+    PlayerPrefs::SetInt("Level", 5);
+    disk.Fill();
+    std::string error;
+    EXPECT_FALSE(PlayerPrefs::TrySetInt("Level", 6, error));
+    EXPECT_EQ(error,
+              "cannot save Level = 6 in " + PlayerPrefs::Path() + ": the disk is full; free some space");
+    EXPECT_FALSE(PlayerPrefs::TrySetInt("New", 1, error));
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 5);
+    EXPECT_EQ(PlayerPrefs::Find("Level")->integer, 5);
+    EXPECT_FALSE(PlayerPrefs::HasKey("New"));
+
+    disk.Free();
+    PlayerPrefs::SetInt("0Coin", 1);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.Path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 5);
+    EXPECT_FALSE(PlayerPrefs::HasKey("New"));
+    PlayerPrefs::Close();
+}
+
+TEST(StoreTest, AStoreFileRemovedOrReplacedWhileTheGameRunsIsNoticedAtTheNextWrite) {
+    for (bool journalsToo : {false, true}) {
+        SCOPED_TRACE(journalsToo ? "with its journal files" : "the store file alone");
+        ScopedStore store;
+        const std::string path = PlayerPrefs::Path();
+        PlayerPrefs::SetInt("0Coin", 500);
+        PlayerPrefs::SetInt("ItemLock1", 1);
+        LogCapture log;
+        std::filesystem::remove(path);
+        if (journalsToo)
+            for (const char* suffix : {"-wal", "-shm"})
+                std::filesystem::remove(path + suffix);
+
+        PlayerPrefs::SetInt("0Coin", 541);
+        PlayerPrefs::SetInt("0Coin", 582);
+        OtherConnection remade(path);
+        EXPECT_EQ(remade.Get("0Coin"), 582);
+        EXPECT_EQ(remade.Get("ItemLock1"), 1) << "the whole state, not only the write";
+        EXPECT_EQ(
+            log.Count(LogLevel::Warning, "store " + path +
+                                             " was removed while the game ran; making it again with the "
+                                             "game's progress"),
+            1);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+
+    // Another store moved over it is taken up, as another program's commit is.
+    ScopedStore store;
+    const std::string path = PlayerPrefs::Path();
+    PlayerPrefs::SetInt("0Coin", 500);
+    const std::string other = path + ".restored";
+    ASSERT_TRUE(OtherConnection(other).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER "
+                                            "NOT NULL); INSERT INTO prefs VALUES('Level', 9)"));
+    std::filesystem::rename(other, path);
+    LogCapture log;
+    PlayerPrefs::SetInt("ZombiesCount", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), 9);
+    EXPECT_FALSE(PlayerPrefs::HasKey("0Coin"));
+    OtherConnection file(path);
+    EXPECT_EQ(file.Get("Level"), 9);
+    EXPECT_EQ(file.Get("ZombiesCount"), 3);
+    EXPECT_EQ(file.Get("0Coin"), std::nullopt);
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Warning, "store " + path + " was replaced while the game ran; going on from the new file"));
 }
 
 TEST(StoreTest, AnUnreadableFileIsKeptAsideAndAFreshStoreStarts) {

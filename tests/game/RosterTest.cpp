@@ -8,6 +8,8 @@
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
+#include "support/FullDisk.h"
+#include "support/OtherConnection.h"
 
 namespace zg::test {
 namespace {
@@ -163,6 +165,46 @@ TEST_F(RosterTest, HoldingAnItemUpgradesAfterASecondThenEveryFrameWhileCoinsLast
     backend->PointerUp();
     backend->Step(10);
     EXPECT_EQ(SoldiersUI::GetItemLevel(0), 8);
+}
+
+TEST_F(RosterTest, APurchaseMadeWhileTheDiskIsFullIsSavedWholeOnceThereIsSpaceAgain) {
+    struct Case {
+        const char* name;
+        std::string tap;
+        const char* key; // what the coins paid for
+        int32_t value;
+        int32_t price;
+    } cases[] = {
+        {"buy", Item(1, "Lock/BuyPlayer"), "ItemLock1", 1, *GameValue::GetUnlockCoin(1)},
+        {"upgrade", Item(0), "ItemLevel0", 2, static_cast<int32_t>(GameValue::GetUpgradeCoin(0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullDisk disk;
+        ScopedStore fresh;
+        PlayerPrefs::SetInt("PrivacyPolicy", 1);
+        PlayerPrefs::SetInt("0Coin", c.price + 5);
+        StartShop();
+        Run(1);
+        OtherConnection file(PlayerPrefs::Path());
+
+        disk.Fill();
+        LogCapture log;
+        Tap(c.tap);
+        EXPECT_EQ(GameUI::GetCoin(), 5) << "the game goes on from what the player did";
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key), c.value);
+        EXPECT_GT(disk.Refused(), 0);
+        EXPECT_EQ(file.Get("0Coin"), c.price + 5) << "nothing of it is saved yet";
+
+        // Space comes back, and the next kill pays its coins.
+        disk.Free();
+        GameUI::AddCoin(41);
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Info, "store " + PlayerPrefs::Path() + ": progress is being saved again"));
+        EXPECT_EQ(file.Get("0Coin"), 46);
+        EXPECT_EQ(file.Get(c.key), c.value) << "paid for, so saved";
+        TearDown();
+    }
 }
 
 } // namespace

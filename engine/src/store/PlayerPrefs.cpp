@@ -4,10 +4,12 @@
 #include "engine/Log.h"
 
 #include "store/PermissionFix.h"
+#include "store/SetAsideLock.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -37,32 +39,68 @@ struct Entry {
 // than this and is checked every time.
 constexpr std::chrono::milliseconds kCheckEvery{10};
 
+// Which file a path names, to tell whether it is still the one opened.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+constexpr std::array<const char*, 2> kJournals{"-wal", "-shm"};
+
 struct Store {
-    sqlite3* db = nullptr;
+    sqlite3* db = nullptr; // null while open only when the file went and could not be made again
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* version = nullptr;
     std::string path;
+    // The files db has open, to notice them removed or replaced; unknown, nothing is noticed.
+    std::optional<FileId> file;
+    std::array<std::optional<FileId>, kJournals.size()> journals;
     int64_t dataVersion = 0;
     Clock::time_point nextCheck{};
     std::unordered_map<std::string, Entry> values;
+    std::vector<std::string> unsaved; // keys whose entry is not saved, in the order first written
+    bool open = false;
     bool keylessSaid = false;
-    bool notSaving = false; // the last write failed and that has been said
+    bool notSaving = false; // the last commit failed and that has been said
     bool reloadFailed = false;
+    bool goneSaid = false; // the file went, that has been said, and it is not made again yet
 
-    void Reset() {
+    void CloseConnection() {
         sqlite3_finalize(set);
         sqlite3_finalize(version);
         if (db) sqlite3_close(db);
         set = version = nullptr;
         db = nullptr;
+    }
+    // The connection of other, which gives it up.
+    void TakeConnection(Store& other) {
+        CloseConnection();
+        std::swap(db, other.db);
+        std::swap(set, other.set);
+        std::swap(version, other.version);
+        file = other.file;
+        journals = other.journals;
+        dataVersion = other.dataVersion;
+    }
+    void Reset() {
+        CloseConnection();
         values.clear();
+        unsaved.clear();
         path.clear();
-        keylessSaid = notSaving = reloadFailed = false;
+        open = keylessSaid = notSaving = reloadFailed = goneSaid = false;
     }
 };
 
 Store g_store;
 std::ostream* g_trace = nullptr;
+int g_transactions = 0; // Transactions alive
 
 bool IsBusy(int rc) {
     int primary = rc & 0xff;
@@ -175,6 +213,9 @@ Outcome LoadOnce(Store& st) {
     sqlite3_finalize(s);
     sqlite3_exec(st.db, out.rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     if (out.rc != SQLITE_OK) return out;
+    // What the game wrote and could not save is newer than any file.
+    for (const std::string& key : st.unsaved)
+        values[key] = st.values[key];
     st.values.swap(values);
     st.dataVersion = version;
     if (keyless > 0 && !st.keylessSaid) {
@@ -226,6 +267,13 @@ Outcome TryOpen(const std::string& path, Store& st) {
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st.version, nullptr);
         out = rc == SQLITE_OK ? Load(st, deadline) : Failed(db, rc);
     }
+    // In WAL mode both journal files exist from the first read on, for as long as the connection is open.
+    if (out.rc == SQLITE_OK) {
+        st.file = IdOf(path);
+        for (size_t i = 0; i < kJournals.size(); ++i)
+            st.journals[i] = IdOf(path + kJournals[i]);
+    }
+    st.open = out.rc == SQLITE_OK;
     if (out.rc != SQLITE_OK) st.Reset();
     return out;
 }
@@ -313,38 +361,190 @@ const char* KindName(const StoredValue& v) {
     return "?";
 }
 
-// One write, committed at once; false with the cause and its fix.
-bool Save(const std::string& key, int32_t value, std::string& cause) {
+// The home scene writes its zombie count on every spawn, often unchanged: such
+// a write needs no commit.
+bool HoldsSaved(const Entry& e, int32_t value) {
+    return e.saved && e.value.kind == StoredValue::Kind::Integer && e.value.integer == value;
+}
+
+// Puts value into the copy and notes it for the next commit; false when the
+// store holds it already.
+bool Stage(const std::string& key, int32_t value) {
     auto [it, added] = g_store.values.try_emplace(key);
     Entry& e = it->second;
-    // The home scene writes its zombie count on every spawn, often unchanged.
-    if (!added && e.saved && e.value.kind == StoredValue::Kind::Integer && e.value.integer == value)
-        return true;
-    if (g_trace) *g_trace << "store " << key << ' ' << value << std::endl;
+    if (!added && HoldsSaved(e, value)) return false;
     e.value = StoredValue{};
     e.value.integer = value;
     e.warned = false;
+    if (e.saved) g_store.unsaved.push_back(key);
     e.saved = false;
+    return true;
+}
 
-    sqlite3_stmt* s = g_store.set;
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(s, 2, value);
+// The values a failed commit held, for its error line: "0Coin = 5, ItemLock1 = 1".
+std::string UnsavedText() {
+    std::string text;
+    for (const std::string& key : g_store.unsaved)
+        text += fmt::format("{0}{1} = {2}", text.empty() ? "" : ", ", key, g_store.values[key].value.integer);
+    return text;
+}
+
+// The copy's integers, all to be written: what the game plays from. Other kinds
+// of values read as their default, as an absent key does, so they are not carried.
+void StageEverything(Store& st) {
+    st.unsaved.clear();
+    for (auto it = st.values.begin(); it != st.values.end();) {
+        if (it->second.value.kind != StoredValue::Kind::Integer) {
+            it = st.values.erase(it);
+            continue;
+        }
+        it->second.saved = false;
+        st.unsaved.push_back(it->first);
+        ++it;
+    }
+    std::sort(st.unsaved.begin(), st.unsaved.end());
+}
+
+// The connection writes into the file it opened; if that is no longer the one at
+// the path, removed or replaced while the game ran, nobody would read its writes
+// again. So before each commit: a file removed is made again, every value of the
+// copy to be written into it; a file replaced is taken up as another program's
+// commit would be, with the unsaved values over it. False with the cause while no
+// file can be had; the next commit tries again.
+bool FollowFile(std::string& cause) {
+    Store& st = g_store;
+    errno = 0;
+    const std::optional<FileId> now = IdOf(st.path);
+    const bool gone = !now && errno == ENOENT;
+    if (st.db && !gone && (!now || !st.file || now == st.file)) return true;
+    if (gone && !st.goneSaid) {
+        st.goneSaid = true;
+        Debug::LogWarning(
+            "store {0} was removed while the game ran; making it again with the game's progress", st.path);
+        StageEverything(st);
+    } else if (st.db && !gone) {
+        Debug::LogWarning("store {0} was replaced while the game ran; going on from the new file", st.path);
+    }
+    // SQLite leaves a moved store's journal files behind, unchecked; the ones
+    // still at the names are this connection's own, and must not be replayed
+    // into the new file. A replacement's own journal files are left alone.
+    std::vector<std::string> stale;
+    for (size_t i = 0; st.db && i < kJournals.size(); ++i)
+        if (st.journals[i] && IdOf(st.path + kJournals[i]) == st.journals[i])
+            stale.push_back(st.path + kJournals[i]);
+    st.CloseConnection();
+    for (const std::string& journal : stale)
+        unlink(journal.c_str());
+    std::string ignored; // TryOpen names what stands in the way
+    if (gone) DataDir::Prepare(std::filesystem::path(st.path).parent_path().string(), ignored);
+    Store fresh;
+    Outcome out = TryOpen(st.path, fresh);
+    if (out.rc != SQLITE_OK) {
+        cause = (st.goneSaid ? "the file is gone and cannot be made again: "
+                             : "the file was replaced by one that cannot be opened: ") +
+                Cause(out, st.path);
+        return false;
+    }
+    for (const std::string& key : st.unsaved)
+        fresh.values[key] = st.values[key];
+    st.values.swap(fresh.values);
+    st.goneSaid = false;
+    st.TakeConnection(fresh);
+    return true;
+}
+
+// A value to commit that is not in the copy yet: TrySetInt's, which goes into
+// the copy only once it is saved.
+struct Row {
+    const std::string& key;
+    int32_t value;
+};
+
+// Writes every unsaved entry and the extra row: one autocommit upsert for one,
+// else one transaction that holds them all or, failing, none.
+Outcome WriteUnsaved(Store& st, const Row* extra) {
+    const bool several = st.unsaved.size() + (extra ? 1 : 0) > 1;
+    if (several) {
+        if (int rc = sqlite3_exec(st.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return Failed(st.db, rc);
+    }
+    Outcome out;
+    const auto write = [&st, &out](const std::string& key, int64_t value) {
+        if (out.rc != SQLITE_OK) return;
+        sqlite3_stmt* s = st.set;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, value);
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) out = Failed(st.db, rc);
+        sqlite3_reset(s);
+    };
+    for (const std::string& key : st.unsaved)
+        write(key, st.values[key].value.integer);
+    if (extra) write(extra->key, extra->value);
+    if (several && out.rc == SQLITE_OK) {
+        if (int rc = sqlite3_exec(st.db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            out = Failed(st.db, rc);
+    }
+    // SQLite rolls some failures back by itself; whatever is left open goes.
+    if (!sqlite3_get_autocommit(st.db)) sqlite3_exec(st.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return out;
+}
+
+// Commits every unsaved entry, and the extra row, at once; false with the cause
+// and its fix, the entries still unsaved for the next commit.
+bool Commit(std::string& cause, const Row* extra = nullptr) {
+    Store& st = g_store;
+    if (st.unsaved.empty() && !extra) return true;
+    if (!FollowFile(cause)) return false;
+    if (g_trace) {
+        *g_trace << "store";
+        for (const std::string& key : st.unsaved)
+            *g_trace << ' ' << key << ' ' << st.values[key].value.integer;
+        if (extra) *g_trace << ' ' << extra->key << ' ' << extra->value;
+        *g_trace << std::endl;
+    }
     // From before the first try: a lock that the busy timeout has already waited
     // out is not waited for again.
     Clock::time_point deadline = Deadline();
-    int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    while (IsBusy(rc) && Clock::now() < deadline) {
+    Outcome out = WriteUnsaved(st, extra);
+    while (IsBusy(out.rc) && Clock::now() < deadline) {
         Pause();
-        rc = sqlite3_step(s);
-        sqlite3_reset(s);
+        out = WriteUnsaved(st, extra);
     }
-    if (rc == SQLITE_DONE) {
-        e.saved = true;
-        return true;
+    if (out.rc != SQLITE_OK) {
+        cause = Cause(out, st.path);
+        return false;
     }
-    cause = Cause(Failed(g_store.db, rc), g_store.path);
-    return false;
+    for (const std::string& key : st.unsaved)
+        st.values[key].saved = true;
+    st.unsaved.clear();
+    if (extra) {
+        Entry& e = st.values[extra->key];
+        e.value = StoredValue{};
+        e.value.integer = extra->value;
+        e.warned = false;
+    }
+    return true;
+}
+
+// Commits what is unsaved and says how it went, as the game's writes do.
+void CommitAndReport() {
+    if (!g_store.open || g_store.unsaved.empty()) return;
+    std::string cause;
+    if (Commit(cause)) {
+        if (g_store.notSaving) {
+            g_store.notSaving = false;
+            Debug::Log("store {0}: progress is being saved again", g_store.path);
+        }
+        return;
+    }
+    Debug::LogError("cannot save {0} in {1}: {2}", UnsavedText(), g_store.path, cause);
+    if (!g_store.notSaving) {
+        g_store.notSaving = true;
+        Debug::LogError(
+            "progress is not being saved ({0}): {1}. The game plays on and says when saving works again.",
+            g_store.path, cause);
+    }
 }
 
 } // namespace
@@ -369,27 +569,45 @@ bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
     }
 
     // The game that holds the data dir has the file open and would go on
-    // writing into the renamed one.
+    // writing into the renamed one: asked before the wait for the lock, and
+    // again under it, since a game may have started meanwhile.
+    const std::string inUse = "store " + path + " is unreadable (" + out.message +
+                              "), and a game is running on this data dir; quit it, then try again";
     if (DataDir::InUse(dataDir)) {
-        error = "store " + path + " is unreadable (" + out.message +
-                "), and a game is running on this data dir; quit it, then try again";
+        error = inUse;
+        return false;
+    }
+    detail::SetAsideLock lock;
+    if (!lock.Take(dataDir, Deadline(), error)) return false;
+    // Whoever held the lock before may have set it aside already.
+    const std::string damage = out.message;
+    out = TryOpen(path, g_store);
+    if (out.rc == SQLITE_OK) return true;
+    if (!IsDamaged(out.rc)) {
+        error = "cannot open store " + path + ": " + Cause(out, path);
+        return false;
+    }
+    if (DataDir::InUse(dataDir)) {
+        error = inUse;
         return false;
     }
     std::string aside = AsideName(path);
     std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        error = "store " + path + " is unreadable (" + out.message +
-                ") and could not be moved aside: " + ec.message();
-        return false;
-    }
-    // The journal files belong to the bad file; they must not be replayed into the new one.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    // The journal files first: they belong to the bad file, and one that a
+    // process opening the path found without its store would be replayed into
+    // the fresh one.
+    for (const char* suffix : kJournals) {
         if (std::filesystem::exists(path + suffix, ec))
             std::filesystem::rename(path + suffix, aside + suffix, ec);
     }
-    Debug::LogError("store {0} is unreadable ({1}); kept it as {2} and started a fresh store", path,
-                    out.message, aside);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        error =
+            "store " + path + " is unreadable (" + damage + ") and could not be moved aside: " + ec.message();
+        return false;
+    }
+    Debug::LogError("store {0} is unreadable ({1}); kept it as {2} and started a fresh store", path, damage,
+                    aside);
     out = TryOpen(path, g_store);
     if (out.rc == SQLITE_OK) return true;
     error = "cannot create store " + path + ": " + Cause(out, path);
@@ -404,11 +622,17 @@ bool PlayerPrefs::Open(const std::string& dataDir) {
 }
 
 void PlayerPrefs::Close() {
+    if (g_store.open && !g_store.unsaved.empty()) {
+        std::string cause;
+        if (!Commit(cause))
+            Debug::LogError("store {0}: the last changes are lost, {1} not saved: {2}", g_store.path,
+                            UnsavedText(), cause);
+    }
     g_store.Reset();
 }
 
 bool PlayerPrefs::IsOpen() {
-    return g_store.db != nullptr;
+    return g_store.open;
 }
 
 std::string PlayerPrefs::Path() {
@@ -437,7 +661,6 @@ void PlayerPrefs::Refresh() {
 }
 
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
-    if (!g_store.db) return defaultValue;
     auto it = g_store.values.find(key);
     if (it == g_store.values.end()) return defaultValue;
     Entry& e = it->second;
@@ -451,40 +674,39 @@ int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-    return g_store.db && g_store.values.count(key) > 0;
+    return g_store.values.count(key) > 0;
 }
 
 bool PlayerPrefs::TrySetInt(const std::string& key, int32_t value, std::string& error) {
-    if (!g_store.db) {
+    if (!g_store.open) {
         error = fmt::format("no store is open; {0} = {1} is not saved", key, value);
         return false;
     }
+    auto it = g_store.values.find(key);
+    if (it != g_store.values.end() && it->second.saved &&
+        it->second.value.kind == StoredValue::Kind::Integer && it->second.value.integer == value)
+        return true;
+    const Row row{key, value};
     std::string cause;
-    if (Save(key, value, cause)) return true;
+    if (Commit(cause, &row)) return true;
     error = fmt::format("cannot save {0} = {1} in {2}: {3}", key, value, g_store.path, cause);
     return false;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
-    if (!g_store.db) {
+    if (!g_store.open) {
         Debug::LogError("no store is open; {0} = {1} is not saved", key, value);
         return;
     }
-    std::string cause;
-    if (Save(key, value, cause)) {
-        if (g_store.notSaving) {
-            g_store.notSaving = false;
-            Debug::Log("store {0}: progress is being saved again", g_store.path);
-        }
-        return;
-    }
-    Debug::LogError("cannot save {0} = {1} in {2}: {3}", key, value, g_store.path, cause);
-    if (!g_store.notSaving) {
-        g_store.notSaving = true;
-        Debug::LogError(
-            "progress is not being saved ({0}): {1}. The game plays on and says when saving works again.",
-            g_store.path, cause);
-    }
+    if (Stage(key, value) && g_transactions == 0) CommitAndReport();
+}
+
+PlayerPrefs::Transaction::Transaction() {
+    ++g_transactions;
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    if (--g_transactions == 0) CommitAndReport();
 }
 
 std::vector<std::pair<std::string, StoredValue>> PlayerPrefs::All() {

@@ -123,8 +123,12 @@ void SoldiersUI::UpdateUI() {
 void SoldiersUI::OnUnlock(int index) {
     const std::optional<int32_t> price = GameValue::GetUnlockCoin(index);
     if (!price || GameUI::GetCoin() < *price) return;
-    GameUI::SubtractCoin(*price);
-    Unlock(index);
+    {
+        // Saved whole or not at all: never the coins without the soldier they paid for.
+        PlayerPrefs::Transaction purchase;
+        GameUI::SubtractCoin(*price);
+        Unlock(index);
+    }
     UpdateUI();
     if (Transform* soldiers = Soldiers.Get())
         for (int i = 0; i < soldiers->childCount(); ++i)
@@ -137,8 +141,11 @@ void SoldiersUI::OnUpgrade(int index) {
     if (IsLock(index)) return;
     const float price = GameValue::GetUpgradeCoin(index);
     if (price > static_cast<float>(GameUI::GetCoin())) return;
-    GameUI::SubtractCoin(static_cast<int64_t>(price));
-    AddItemLevel(index);
+    {
+        PlayerPrefs::Transaction purchase;
+        GameUI::SubtractCoin(static_cast<int64_t>(price));
+        AddItemLevel(index);
+    }
     UpdateUI();
     const float now = Time::time();
     if (now <= 600.f || _adTime > now) return;
