@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zg;
@@ -203,6 +204,104 @@ TEST_F(UiLayoutTest, APressFindsTheTopmostRaycastTargetUnderIt) {
     for (const Case& c : cases) {
         GameObject* hit = engine->core().ui().Raycast(c.reference * 0.5f);
         EXPECT_EQ(hit ? hit->name : "nothing", c.hit) << c.reference.x << ", " << c.reference.y;
+    }
+}
+
+TEST_F(UiLayoutTest, ValuesFarPastTheScreenReachTheScreenLayerClampedAndShowOnlyWhatIsInSight) {
+    assets.Write("sprites/Round.png", PngHead(64, 64));
+    assets.Write("sprites/Round.json", R"({"border": [20, 20, 20, 20]})");
+    const std::string image = R"({"type": "Image"})", sliced = R"({"type": "Image", "sprite": "Round",
+                              "imageType": "Sliced"})",
+                      text = R"({"type": "Text", "text": "far", "shadowColor": [0, 0, 0, 1],
+                             "outlineColor": [0, 0, 0, 1]})";
+    struct Case {
+        const char* what;
+        std::string canvasFields, objects;
+        Rect shown; // what the quads cover of the 540x960 screen; an empty one: nothing
+    };
+    const Rect nothing{0, 0, 0, 0}, screen{0, 0, 540, 960};
+    const Case cases[] = {
+        {"a position past the int range", "",
+         UiObject("Far", R"("anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                            "anchoredPosition": [-3.4e38, -44], "sizeDelta": [330, 100])",
+                  image) +
+             ", " + UiObject("FarText", R"("anchoredPosition": [3.4e38, 3.4e38])", text),
+         nothing},
+        {"a size past the int range", "", UiObject("Far", R"("sizeDelta": [3.4e38, 3.4e38])", image), screen},
+        {"an edge that overflows to infinity",
+         "",
+         UiObject("Far", R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                            "anchoredPosition": [100, 0], "sizeDelta": [3.4e38, 100])",
+                  image)
+             .insert(1, R"("scale": [2, 2, 1], )"),
+         {50, 0, 490, 100}},
+        {"a local scale of 2^31", "",
+         R"({"name": "Far", "scale": [2147483648, 2147483648, 1], "components": [{"type": "RectTransform"}],
+             "children": [)" +
+             UiObject("Big", At(0.5f, 0.5f, 10, 10, 100, 100), sliced) + ", " +
+             UiObject("Label", At(0.5f, 0.5f, -10, -10, 100, 100), text) + "]}",
+         screen},
+        {"a scale whose pivot is at infinity, which makes NaN", "",
+         R"({"name": "Far", "scale": [2, 2, 1], "components": [{"type": "RectTransform",
+             "anchoredPosition": [3.4e38, 3.4e38]}, )" +
+             image + "], \"children\": [" + UiObject("Label", Stretch, text) + "]}",
+         nothing},
+        {"a canvas scale of 2^31", R"("referenceResolution": [2.5145595e-7, 4.4703484e-7])",
+         UiObject("Far", At(0.5f, 0.5f, 0, 0, 100, 100), sliced) + ", " +
+             UiObject("Label", At(0.5f, 0.5f, 0, 0, 100, 100), text),
+         screen},
+        {"a canvas scale that is NaN", R"("referenceResolution": [1e-45, 1e-45])",
+         UiObject("Far", Stretch, image) + ", " + UiObject("Label", Stretch, text), nothing},
+        {"a viewport past the int range", "",
+         UiObject("Far", R"("sizeDelta": [3.4e38, 3.4e38])", R"({"type": "ScrollRect"})",
+                  UiObject("Viewport", Stretch, "",
+                           UiObject("Content", Stretch, "",
+                                    UiObject("Row", Stretch, image) + ", " +
+                                        UiObject("Label", At(0.5f, 0.5f, 0, 0, 100, 100), text)))),
+         screen},
+    };
+    StartEngine();
+    for (const Case& c : cases) {
+        assets.Write("scenes/Far.json", CanvasScene(c.objects, c.canvasFields));
+        Load("Far");
+        std::vector<Item> items;
+        detail::BackendHooks hooks;
+        hooks.draw = [&](const detail::DrawList& l) { items = l.screen; };
+        engine->core().AttachBackend(std::move(hooks));
+        backend->Step();
+
+        // Every edge a backend may turn into an int is within the builder's range.
+        const float limit = detail::ScreenBuilder::PixelLimit;
+        const auto inRange = [limit](float lo, float size) {
+            return std::abs(lo) <= limit && size >= 0 && size <= 2 * limit;
+        };
+        const auto out = [&](const Item& i) {
+            const bool clipped = !(i.clip == Rect{0, 0, -1, -1});
+            return !inRange(i.rect.x, i.rect.width) || !inRange(i.rect.y, i.rect.height) ||
+                   (clipped && (!inRange(i.clip.x, i.clip.width) || !inRange(i.clip.y, i.clip.height))) ||
+                   i.fontSize < 1 || i.fontSize > limit;
+        };
+        const std::vector<Item>::const_iterator bad = std::find_if(items.begin(), items.end(), out);
+        EXPECT_TRUE(bad == items.end())
+            << c.what << ": item " << bad - items.begin() << " at " << bad->rect.x << ", " << bad->rect.y
+            << ", " << bad->rect.width << ", " << bad->rect.height << ", clip width " << bad->clip.width;
+        // Clamped edges keep in place what is in sight.
+        float x0 = 540, y0 = 960, x1 = 0, y1 = 0;
+        for (const Item& i : items) {
+            if (i.kind != Item::Kind::Quad) continue;
+            const float left = std::max(i.rect.x, 0.f), bottom = std::max(i.rect.y, 0.f);
+            const float right = std::min(i.rect.x + i.rect.width, 540.f);
+            const float top = std::min(i.rect.y + i.rect.height, 960.f);
+            if (right <= left || top <= bottom) continue;
+            x0 = std::min(x0, left), y0 = std::min(y0, bottom), x1 = std::max(x1, right),
+            y1 = std::max(y1, top);
+        }
+        ExpectRect(x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : nothing, c.shown, c.what);
+        // A tap aims at a point, or says the object is not on the screen.
+        Vector2 at;
+        std::string error;
+        const bool aimed = engine->core().ui().ScreenPointOf("Canvas/Far", at, error);
+        EXPECT_TRUE(!aimed || (std::isfinite(at.x) && std::isfinite(at.y))) << c.what;
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "engine/internal/ScreenBuilder.h"
 
-#include <cmath>
-
 namespace zg {
 
 Text::Text() {
@@ -17,7 +15,7 @@ void Text::Draw(detail::ScreenBuilder& out, Rect pixels, float scale) {
     item.kind = detail::DrawList::ScreenItem::Kind::Text;
     item.rect = pixels;
     item.text = text;
-    item.fontSize = std::max(1, static_cast<int32_t>(std::lround(static_cast<float>(fontSize) * scale)));
+    item.fontSize = detail::ScreenBuilder::FontPixels(static_cast<float>(fontSize) * scale);
     item.alignment = alignment;
     item.wrap = wrap;
     item.bold = bold;

@@ -187,11 +187,14 @@ bool UiWorld::ScreenPointOf(const std::string& path, Vector2& out, std::string& 
     }
     Layout();
     const Rect r = rt->_screenRect;
-    if (rt->_pass != _pass || r.width <= 0 || r.height <= 0) {
+    const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    // Layout arithmetic on huge values may end in infinities and NaN: no point to aim at.
+    if (rt->_pass != _pass || r.width <= 0 || r.height <= 0 || !std::isfinite(centre.x) ||
+        !std::isfinite(centre.y)) {
         error = "\"" + path + "\" is not on the screen";
         return false;
     }
-    out = Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    out = centre;
     return true;
 }
 

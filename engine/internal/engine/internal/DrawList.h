@@ -67,6 +67,8 @@ struct DrawList {
     // inside the rectangle, its lines broken to the rectangle's width when it
     // wraps (at spaces, and between Chinese characters). A text's shadow and
     // outline are more texts of the same key, offset and in their own colour.
+    // Rectangles and font sizes keep to ScreenBuilder's range, so a backend
+    // may turn them into ints whatever the scene says.
     struct ScreenItem {
         enum class Kind : uint8_t { Quad, Text };
         Kind kind = Kind::Quad;
