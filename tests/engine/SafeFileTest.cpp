@@ -53,7 +53,7 @@ TEST(SafeFileTest, OnlyPlainNamesAreWrittenAndOnlyIntoTheirFolder) {
                                    "..",
                                    "../escaped.png",
                                    "a/b.png",
-                                   "/tmp/x.png",
+                                   "/abs/x.png",
                                    ".hidden",
                                    "a\\b.png",
                                    "two words.png",
