@@ -85,6 +85,10 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
     if (!start.Open(o, exePath,
                     [&session](std::string& why) { return !session || session->StoreOpened(why); }))
         return 2;
+    if (session && !session->Start(start.dataDir(), error)) {
+        _err << "zguard: " << error << "\n";
+        return 2;
+    }
 
     int rc = 0;
     {

@@ -30,6 +30,7 @@ struct CliOptions {
     std::string ads;                  // how the simulated ad networks behave; empty: the defaults
     std::string script;               // --script: driver requests to run
     int driverPort = -1;              // --driver: the port to serve the driver on, 0 for any
+    std::string driverFiles;          // --driver-files: the folder the driver writes into; empty: the default
     std::string record;               // --record: where the recording goes
     std::string replay;               // --replay: the recording to play back
     int32_t autoplay = 0;             // levels the bot plays; 0: none

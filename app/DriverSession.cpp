@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/internal/SafeFile.h"
 #include "sdk/AdsConfig.h"
 #include "sdk/Simulation.h"
 
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+
+#include <unistd.h>
 
 namespace zg {
 namespace {
@@ -35,13 +38,13 @@ public:
         if (_recorder) _recorder->AfterFrame(_engine, _backend.lastFrameSeconds());
         return true;
     }
-    bool Screenshot(const std::string& file, int& width, int& height, std::string& error) override {
+    bool Picture(std::vector<uint8_t>& png, int& width, int& height, std::string& error) override {
         // A window has a picture to give once it has drawn a frame.
         if (_backend.realTime() && _backend.frames() == 0 && !Frame()) {
             error = "the window is closing";
             return false;
         }
-        if (!_backend.SaveScreenshot(file, error)) {
+        if (!_backend.Picture(png, error)) {
             if (!_backend.realTime())
                 error += "; run without --headless (with no display it draws offscreen)";
             return false;
@@ -71,6 +74,8 @@ DriverSession::DriverSession(const CliOptions& options, std::ostream& out, std::
 
 DriverSession::~DriverSession() {
     _server.reset();
+    // The token of a game that has ended opens nothing; its file goes with it.
+    if (!_tokenFile.empty()) unlink(_tokenFile.c_str());
     if (!_tempDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(_tempDir, ec);
@@ -106,11 +111,36 @@ bool DriverSession::Prepare(std::string& error) {
             _tempDir = _options.dataDir = pattern;
         }
     }
-    if (_options.driverPort >= 0) {
-        _server = std::make_unique<driver::DriverServer>();
-        if (!_server->Start(static_cast<uint16_t>(_options.driverPort), error)) return false;
-        _out << "zguard: driver listening on 127.0.0.1:" << _server->port() << std::endl;
+    return true;
+}
+
+bool DriverSession::Start(const std::string& dataDir, std::string& error) {
+    namespace fs = std::filesystem;
+    if (_options.driverFiles.empty()) {
+        _driverOptions.files = (fs::path(dataDir) / "screenshots").string();
+    } else {
+        std::error_code ec;
+        if (!fs::is_directory(_options.driverFiles, ec)) {
+            error = "--driver-files " + _options.driverFiles + " is not a folder";
+            return false;
+        }
+        // The store and the log would be a plain name away.
+        if (fs::equivalent(_options.driverFiles, dataDir, ec)) {
+            error = "--driver-files " + _options.driverFiles +
+                    " is the data dir; give the driver's files a folder of their own";
+            return false;
+        }
+        _driverOptions.files = _options.driverFiles;
     }
+    if (_options.driverPort < 0) return true;
+    _server = std::make_unique<driver::DriverServer>();
+    if (!_server->Start(static_cast<uint16_t>(_options.driverPort), error)) return false;
+    // Made for its owner alone before anyone is told where to knock.
+    if (!detail::SafeFile::WriteInFolder(dataDir, "driver-token", _server->token() + "\n", 0600, error))
+        return false;
+    _tokenFile = (fs::path(dataDir) / "driver-token").string();
+    _out << "zguard: driver listening on 127.0.0.1:" << _server->port() << "\n"
+         << "zguard: driver token in " << _tokenFile << std::endl;
     return true;
 }
 

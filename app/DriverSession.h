@@ -3,12 +3,18 @@
 // with --script, --driver, --record or --replay goes through it. Cli keeps the
 // order of a game's start (data dir, store, engine, backend, scene) and calls
 // it at each step:
-//  - Prepare, first: reads and checks the script, reads the recording, starts
-//    listening (so that the port is the first line on stdout), and makes the
-//    folder a replay runs in when it was given none;
+//  - Prepare, first: reads and checks the script, reads the recording, and
+//    makes the folder a replay runs in when it was given none;
 //  - Options: the command line as the run uses it (a replay's seed, scene and
 //    language come from the recording; it is always headless);
 //  - StoreOpened: a replay writes the recorded store into the empty one;
+//  - Start, once the data dir is the run's own (locked: a second game has
+//    stopped before it and says nothing of a driver): the folder the driver
+//    writes files into (--driver-files, else the data dir's screenshots/),
+//    and for --driver the socket: listening, its token written to
+//    driver-token in the data dir for the user alone, then the port and the
+//    token file's path as the first two lines on stdout. The token file goes
+//    when the session does;
 //  - UseAds: the --ads setting for a recording, and the driver's `ads`
 //    command wired to the simulated ad networks;
 //  - BeforeScene: a recording starts (with the store as it is before the scene
@@ -51,6 +57,7 @@ public:
     bool Prepare(std::string& error);
     const CliOptions& Options() const { return _options; }
     bool StoreOpened(std::string& error);
+    bool Start(const std::string& dataDir, std::string& error);
     void UseAds(std::string setting);
     bool BeforeScene(Backend& backend, uint32_t seed, std::string& error);
     int Run(Engine& engine, Backend& backend);
@@ -75,7 +82,8 @@ private:
     std::unique_ptr<driver::DriverServer> _server;
     std::unique_ptr<driver::Recorder> _recorder;
     std::unique_ptr<driver::Replayer> _replayer;
-    std::string _tempDir; // a replay's own data dir, removed at the end
+    std::string _tempDir;   // a replay's own data dir, removed at the end
+    std::string _tokenFile; // the socket's token, removed at the end
 };
 
 } // namespace zg

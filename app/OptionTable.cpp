@@ -138,8 +138,12 @@ const Option kOptions[] = {
      "(docs/driver.md); exit 0 when all succeed, 1 at the first that fails, 2 for a malformed script"},
     {"--driver", "PORT", Kind::Whole, 0, 65535, "a port from {0} to {1} (0 picks a free one)", nullptr,
      [](CliOptions& o, const Value& v) { o.driverPort = static_cast<int>(v.whole); },
-     "serve the same requests on 127.0.0.1:PORT (0: any free port, shown on the first line); headless, time "
-     "moves only when asked"},
+     "serve the same requests on 127.0.0.1:PORT (0: any free port, shown on the first line) to clients "
+     "whose first line is a hello with the token in driver-token in the data dir (its path is the second "
+     "line); headless, time moves only when asked"},
+    {"--driver-files", "DIR", Kind::Name, 0, 0, "a folder, not an empty name", nullptr,
+     [](CliOptions& o, const Value& v) { o.driverFiles = v.text; },
+     "the folder the driver's screenshots go into, by plain names (default: screenshots in the data dir)"},
     {"--record", "FILE", Kind::Name, 0, 0, "a file name", nullptr,
      [](CliOptions& o, const Value& v) { o.record = v.text; },
      "record the input, each frame's length and the driver's changes"},
@@ -159,7 +163,7 @@ const char* const kForms[] = {
     "{--screenshot} [{--scene}] [{--seconds}] [{--window}] ...",
     "{--bench-frames} [{--scene}] [{--window}] ...",
     "{--scene GameMission} {--squad} ...",
-    "{--script} | {--driver} [{--headless}] [{--record}] ...",
+    "{--script} | {--driver} [{--headless}] [{--record}] [{--driver-files}] ...",
     "{--replay} [{--data-dir}]",
     "{--autoplay} [{--seed}] [{--data-dir}] [{--ads}] [{--stats}] ...",
     "prefs list [{--data-dir}]",
@@ -259,6 +263,10 @@ bool CheckTogether(const CliOptions& o, std::string& error) {
     }
     if (!o.script.empty() && o.driverPort >= 0) {
         error = "use --script or --driver, not both";
+        return false;
+    }
+    if (!o.driverFiles.empty() && o.script.empty() && o.driverPort < 0) {
+        error = "--driver-files is where --script or --driver write their files; give one of them";
         return false;
     }
     if (!o.replay.empty() && (!o.script.empty() || o.driverPort >= 0 || !o.record.empty() || o.seedGiven ||

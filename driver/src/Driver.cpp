@@ -16,6 +16,7 @@
 #include "engine/internal/EngineCore.h"
 #include "engine/internal/InputQueue.h"
 #include "engine/internal/Reflection.h"
+#include "engine/internal/SafeFile.h"
 #include "engine/internal/UiWorld.h"
 
 #include <fmt/format.h>
@@ -689,13 +690,27 @@ bool Driver::Ads(const Args& a, Json& result, std::string& error) {
 bool Driver::Screenshot(const Args& a, Json& result, std::string& error) {
     std::string file;
     if (!a.Text("file", file, error)) return false;
-    if (file.empty()) {
-        error = "needs a file name";
+    // A plain name in the run's one folder for the driver's files: whoever
+    // sends requests reaches neither the store, nor the log, nor anything
+    // outside that folder.
+    std::string why;
+    if (!detail::SafeFile::PlainName(file, why)) {
+        error = "file " + SceneProbe::Show(Json(file)) + ": " + why + "; it goes into the driver's folder";
         return false;
     }
+    std::vector<uint8_t> png;
     int width = 0, height = 0;
-    if (!_loop.Screenshot(file, width, height, error)) return false;
-    result = Json{{"file", file}, {"width", width}, {"height", height}};
+    if (!_loop.Picture(png, width, height, error)) return false;
+    if (_options.files.empty()) {
+        error = "this run gives the driver no folder to write files in";
+        return false;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    if (!detail::SafeFile::WriteInFolder(_options.files, file, bytes, 0644, error)) return false;
+    result = Json{{"file", file},
+                  {"path", (std::filesystem::path(_options.files) / file).string()},
+                  {"width", width},
+                  {"height", height}};
     return true;
 }
 

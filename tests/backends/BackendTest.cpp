@@ -21,7 +21,7 @@ public:
     explicit NotingBackend(Engine& engine) : Backend(engine) {}
 
     bool Start(std::string&) override { return true; }
-    bool SaveScreenshot(const std::string&, std::string& error) override {
+    bool Picture(std::vector<uint8_t>&, std::string& error) override {
         error = "nothing is drawn";
         return false;
     }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace zg {
 namespace {
 
@@ -72,8 +74,14 @@ TEST(WindowCliTest, AScreenshotThatCannotBeWrittenExitsOneWithTheReason) {
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     test::TempDir dir;
+    // A named pipe with no reader, which opening for writing used to wait on forever.
+    const std::string pipe = dir.Path() + "/pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::pair<std::string, std::string> cases[] = {
-        {"/dev/full", "zguard: cannot write /dev/full: No space left on device\n"},
+        {"/dev/full",
+         "zguard: will not write /dev/full: it is a device, not a regular file; it was left alone\n"},
+        {pipe,
+         "zguard: will not write " + pipe + ": it is a named pipe, not a regular file; it was left alone\n"},
         {dir.Path() + "/missing/home.png",
          "zguard: cannot write " + dir.Path() + "/missing/home.png: No such file or directory\n"},
     };

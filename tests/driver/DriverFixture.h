@@ -62,7 +62,7 @@ public:
         ++frames;
         return true;
     }
-    bool Screenshot(const std::string&, int&, int&, std::string& error) override {
+    bool Picture(std::vector<uint8_t>&, int&, int&, std::string& error) override {
         error = "a headless run draws nothing";
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A plain TCP client of the driver's socket for tests: connects to 127.0.0.1,
-// sends bytes and reads reply lines with a time limit, so a test never hangs
-// on a server that went quiet.
+// sends bytes (the hello the socket wants first among them) and reads reply
+// lines with a time limit, so a test never hangs on a server that went quiet.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -40,6 +40,11 @@ public:
             sent += static_cast<size_t>(n);
         }
         return true;
+    }
+    // The first line the socket takes; true once it is answered ok.
+    bool Hello(const std::string& token) {
+        return Send(R"({"cmd": "hello", "token": ")" + token + "\"}\n") &&
+               Line().value_or("").find(R"("ok":true)") != std::string::npos;
     }
     // The next line without its newline; nothing at the end of the stream or
     // when timeoutMs passes without one (ended says which).

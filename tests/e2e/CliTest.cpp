@@ -132,6 +132,7 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"--headless --squad 5", "--squad needs a level run with a squad (--scene GameMission)"},
         {"--autoplay 0", "--autoplay needs a number of levels from 1 to 100000, not \"0\""},
         {"--autoplay 3 --scene GameMission", "--autoplay starts at home"},
+        {"--driver-files shots --headless", "--driver-files is where --script or --driver write their files"},
     };
     for (const Case& c : cases) {
         Result r = Zguard(std::string(c.args) + Dir());
@@ -493,11 +494,16 @@ TEST_F(CliTest, ASecondGameOnTheDataDirExitsTwoAndLeavesTheFirstOneAlone) {
     ASSERT_TRUE(zg::DataDir::Lock(data.Path(), error)) << error;
     std::ofstream(Path("zguard.log")) << "the first game's log\n";
 
-    Result second = Zguard("--headless --seconds 1" + Dir());
-    EXPECT_EQ(second.code, 2);
-    EXPECT_EQ(second.output, "zguard: another zguard (process " + std::to_string(getpid()) +
-                                 ") is already running on data dir " + data.Path() +
-                                 "; quit it first, or give another folder with --data-dir\n");
+    // Its one line, and nothing of a driver it will never serve.
+    for (const char* args : {"--headless --seconds 1", "--driver 0 --headless"}) {
+        Result second = Zguard(args + Dir());
+        EXPECT_EQ(second.code, 2) << args;
+        EXPECT_EQ(second.output, "zguard: another zguard (process " + std::to_string(getpid()) +
+                                     ") is already running on data dir " + data.Path() +
+                                     "; quit it first, or give another folder with --data-dir\n")
+            << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("driver-token")));
     std::ifstream log(Path("zguard.log"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "the first game's log\n");
     // The store command is not a game: it works beside one.
@@ -527,8 +533,9 @@ TEST_F(CliTest, TheLogHoldsTheLastRun) {
 }
 
 TEST_F(CliTest, AScriptsScreenshotIsTheWindowsFirstPictureWhileHeadlessSaysHowToGetOne) {
+    // By default the driver's files go into the data dir's own folder for them.
     std::ofstream(Path("shot.jsonl"))
-        << "{\"cmd\": \"screenshot\", \"file\": \"" << Path("shot.png") << "\"}\n{\"cmd\": \"scene\"}\n";
+        << "{\"cmd\": \"screenshot\", \"file\": \"shot.png\"}\n{\"cmd\": \"scene\"}\n";
     struct Case {
         const char* shell;
         const char* args;
@@ -545,11 +552,11 @@ TEST_F(CliTest, AScriptsScreenshotIsTheWindowsFirstPictureWhileHeadlessSaysHowTo
          nullptr},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(Path("shot.png"));
+        std::filesystem::remove(Path("screenshots/shot.png"));
         const Result r = Zguard("--script '" + Path("shot.jsonl") + "'" + c.args + Dir(), c.shell);
         EXPECT_EQ(r.code, c.code) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.reply), std::string::npos) << c.args << ": " << r.output;
-        EXPECT_EQ(std::filesystem::exists(Path("shot.png")), c.then != nullptr) << c.args;
+        EXPECT_EQ(std::filesystem::exists(Path("screenshots/shot.png")), c.then != nullptr) << c.args;
         if (c.then) {
             EXPECT_NE(r.output.find(c.then), std::string::npos) << c.args << ": " << r.output;
             EXPECT_NE(r.output.find(R"("width":64,"height":64)"), std::string::npos) << r.output;

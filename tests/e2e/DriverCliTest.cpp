@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -73,6 +74,42 @@ protected:
     std::string EmptyDir(const std::string& name) const {
         std::filesystem::create_directories(Path(name));
         return " --data-dir '" + Path(name) + "'";
+    }
+    // A game serving the driver on a free port, with the two lines it starts
+    // with read: where it listens, and where its token is.
+    struct Game {
+        FILE* pipe = nullptr;
+        uint16_t port = 0;
+        std::string tokenFile;
+        // Waits for it to end: its exit code and the rest of its stdout.
+        Outcome End() {
+            std::string rest;
+            char buf[4096];
+            while (size_t n = fread(buf, 1, sizeof buf, pipe))
+                rest.append(buf, n);
+            const int status = pclose(pipe);
+            return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, rest, ""};
+        }
+    };
+    Game StartDriver(const std::string& args, const std::string& shell = "") {
+        Game game;
+        const std::string cmd = shell + "'" + ZGUARD_EXE + "' --driver 0 " + args;
+        game.pipe = popen(cmd.c_str(), "r");
+        char first[256] = {}, second[4096] = {};
+        const std::string lines =
+            fgets(first, sizeof first, game.pipe) && fgets(second, sizeof second, game.pipe)
+                ? std::string(first) + second
+                : std::string();
+        std::smatch found;
+        if (std::regex_match(lines, found,
+                             std::regex("zguard: driver listening on 127\\.0\\.0\\.1:(\\d+)\n"
+                                        "zguard: driver token in (.+)\n"))) {
+            game.port = static_cast<uint16_t>(std::stoi(found[1]));
+            game.tokenFile = found[2];
+        } else {
+            ADD_FAILURE() << "the game did not start with where it listens and its token: " << lines;
+        }
+        return game;
     }
     TempDir work;
 };
@@ -136,33 +173,103 @@ TEST_F(DriverCliTest, AMalformedScriptOrCommandLineRunsNothingAndExitsTwo) {
     }
 }
 
-TEST_F(DriverCliTest, TheSocketIsOnThePortOfTheFirstLineAndQuitEndsTheGame) {
-    const std::string cmd = std::string("'") + ZGUARD_EXE + "' --driver 0 --headless --seed 2" + Dir("d");
-    FILE* game = popen(cmd.c_str(), "r");
-    char first[256] = {};
-    ASSERT_TRUE(fgets(first, sizeof first, game));
-    std::smatch port;
-    const std::string line = first;
-    ASSERT_TRUE(
-        std::regex_search(line, port, std::regex("^zguard: driver listening on 127\\.0\\.0\\.1:(\\d+)\n$")))
-        << line;
-    SocketClient client(static_cast<uint16_t>(std::stoi(port[1])));
-    ASSERT_TRUE(client.connected);
-    client.Send(R"({"cmd": "wait", "seconds": 1, "id": 1})"
+TEST_F(DriverCliTest, TheSocketOnThePortOfTheFirstLineOpensOnlyToItsTokenAndQuitEndsTheGame) {
+    const std::string dir = Dir("d");
+    Zguard("prefs set 0Coin 7" + dir);
+    Game game = StartDriver("--headless --seed 2" + dir);
+    ASSERT_NE(game.port, 0);
+    EXPECT_EQ(game.tokenFile, Path("d") + "/driver-token");
+    struct stat st {};
+    ASSERT_EQ(stat(game.tokenFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the token is its user's alone";
+    const std::string token = Slurp(game.tokenFile);
+    ASSERT_EQ(token.size(), 33u) << token;
+
+    // As a web page's request reaches the port: nothing of it runs, and the
+    // connection goes.
+    SocketClient web(game.port);
+    web.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n\r\n"
+             R"({"cmd": "prefs", "key": "0Coin", "value": -5})"
+             "\n"
+             R"({"cmd": "quit"})"
+             "\n");
+    while (web.Line()) {
+    }
+    EXPECT_TRUE(web.ended);
+
+    SocketClient client(game.port);
+    ASSERT_TRUE(client.Hello(token.substr(0, 32)));
+    client.Send(R"({"cmd": "prefs", "key": "0Coin", "id": 0})"
+                "\n"
+                R"({"cmd": "wait", "seconds": 1, "id": 1})"
                 "\n"
                 R"({"cmd": "quit", "id": 2})"
                 "\n");
+    EXPECT_EQ(client.Line().value_or(""), R"({"id":0,"ok":true,"result":7})");
     EXPECT_EQ(client.Line().value_or(""),
               R"({"id":1,"ok":true,"result":{"frame":60,"time":1.0000000521540642}})");
     EXPECT_EQ(client.Line().value_or(""),
               R"({"id":2,"ok":true,"result":{"frame":60,"time":1.0000000521540642}})");
-    std::string rest;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, game))
-        rest.append(buf, n);
-    const int status = pclose(game);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_NE(rest.find("zguard: GameGuard: 60 frames, 1.0 s game time"), std::string::npos) << rest;
+    const Outcome end = game.End();
+    EXPECT_EQ(end.code, 0);
+    EXPECT_NE(end.out.find("zguard: GameGuard: 60 frames, 1.0 s game time"), std::string::npos) << end.out;
+    EXPECT_FALSE(std::filesystem::exists(game.tokenFile)) << "the token goes with its game";
+}
+
+// A client names a file, the driver picks the folder: the store's files and
+// anything that is not a regular file are out of its reach.
+TEST_F(DriverCliTest, AScreenshotGoesOnlyByAPlainNameIntoTheDriversFolder) {
+    const std::string dir = Dir("d");
+    Zguard("prefs set 0Coin 7" + dir);
+    const std::string shots = Path("shots");
+    std::filesystem::create_directories(shots);
+    // A pipe nobody reads: opening it for writing used to hang the game.
+    ASSERT_EQ(mkfifo((shots + "/pipe.png").c_str(), 0600), 0);
+    const std::string window = " --window 64x64 --driver-files '" + shots + "'";
+    Game game = StartDriver(window + dir, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ");
+    ASSERT_NE(game.port, 0);
+    SocketClient client(game.port);
+    ASSERT_TRUE(client.Hello(Slurp(game.tokenFile).substr(0, 32)));
+    const std::pair<std::string, std::string> refused[] = {
+        {"../d/prefs.sqlite3-wal", "a file name is a plain name"},
+        {Path("d") + "/prefs.sqlite3-wal", "a file name is a plain name"},
+        {"pipe.png", "it is a named pipe, not a regular file; it was left alone"},
+    };
+    for (const auto& [file, says] : refused) {
+        client.Send(R"({"cmd": "screenshot", "file": ")" + file + "\"}\n");
+        const std::string reply = client.Line().value_or("");
+        EXPECT_NE(reply.find(R"("ok":false)"), std::string::npos) << file << ": " << reply;
+        EXPECT_NE(reply.find(says), std::string::npos) << file << ": " << reply;
+    }
+    client.Send(R"({"cmd": "screenshot", "file": "home.png"})"
+                "\n"
+                R"({"cmd": "prefs", "key": "0Coin"})"
+                "\n"
+                R"({"cmd": "quit"})"
+                "\n");
+    EXPECT_EQ(client.Line().value_or(""), R"({"id":null,"ok":true,"result":{"file":"home.png","path":")" +
+                                              shots + R"(/home.png","width":64,"height":64}})");
+    EXPECT_EQ(client.Line().value_or(""), R"({"id":null,"ok":true,"result":7})") << "the store is whole";
+    client.Line();
+    EXPECT_EQ(game.End().code, 0);
+    EXPECT_EQ(Slurp(shots + "/home.png").substr(1, 3), "PNG");
+    EXPECT_EQ(std::filesystem::status(shots + "/pipe.png").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shots), {}), 2) << "nothing else is left";
+
+    // The folder is the user's choice, but not the data dir itself.
+    const std::string script = Write("s.jsonl", "{\"cmd\": \"scene\"}\n");
+    const std::pair<std::string, std::string> folders[] = {
+        {Path("nowhere"), "--driver-files " + Path("nowhere") + " is not a folder"},
+        {Path("d"),
+         "--driver-files " + Path("d") + " is the data dir; give the driver's files a folder of their own"},
+    };
+    for (const auto& [folder, says] : folders) {
+        const Outcome r =
+            Zguard("--script '" + script + "' --headless --driver-files '" + folder + "'" + dir);
+        EXPECT_EQ(r.code, 2) << folder;
+        EXPECT_EQ(r.out, "") << folder;
+        EXPECT_NE(r.err.find("zguard: " + says + "\n"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(DriverCliTest, ARecordedRunReplaysHeadlessToTheSameEnd) {

@@ -28,7 +28,7 @@ using zg::driver::Json;
 class NoFrames final : public zg::driver::GameLoop {
 public:
     bool Frame() override { return false; }
-    bool Screenshot(const std::string&, int&, int&, std::string& error) override {
+    bool Picture(std::vector<uint8_t>&, int&, int&, std::string& error) override {
         error = "no pictures here";
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/SafeFile.h"
 #include "engine/internal/UiWorld.h"
 
 #include <chrono>
@@ -13,6 +14,13 @@ using detail::InputEvent;
 Backend::Backend(Engine& engine) : _engine(engine) {}
 
 Backend::~Backend() = default;
+
+bool Backend::SaveScreenshot(const std::string& path, std::string& error) {
+    std::vector<uint8_t> png;
+    if (!Picture(png, error)) return false;
+    return detail::SafeFile::WriteToPath(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
+}
 
 bool Backend::Frame() {
     if (_quit) return false;

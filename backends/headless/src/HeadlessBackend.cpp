@@ -16,7 +16,7 @@ void HeadlessBackend::RunSeconds(double seconds) {
     Step(static_cast<int>(std::llround(seconds / FrameSeconds)));
 }
 
-bool HeadlessBackend::SaveScreenshot(const std::string&, std::string& error) {
+bool HeadlessBackend::Picture(std::vector<uint8_t>&, std::string& error) {
     error = "a headless run draws nothing";
     return false;
 }

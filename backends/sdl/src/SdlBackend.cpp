@@ -11,16 +11,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <link.h>
-#include <unistd.h>
 
 namespace zg {
 namespace {
@@ -32,31 +28,13 @@ double Millis(Clock::duration d) {
 }
 
 // SDL_image writes through stdio and does not report a failed close, so a
-// full disk looked like success: the PNG is made in memory, then written and
-// closed here with every step checked.
+// full disk looked like success: the PNG is made in memory, and its caller
+// writes it with every step checked.
 size_t AppendToBuffer(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size * count);
     return count;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    int err = errno;
-    if (fd >= 0 && close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) error = "cannot write " + path + ": " + std::strerror(err);
-    return ok;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -317,7 +295,7 @@ bool SdlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     return _renderer->ReadPixels(rgba, width, height);
 }
 
-bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
+bool SdlBackend::Picture(std::vector<uint8_t>& png, std::string& error) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadPixels(rgba, w, h)) {
@@ -333,7 +311,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    std::vector<uint8_t> png;
+    png.clear();
     SDL_RWops* rw = SDL_AllocRW();
     bool ok = rw != nullptr;
     if (ok) {
@@ -342,9 +320,9 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error) {
         ok = IMG_SavePNG_RW(s, rw, 0) == 0;
         SDL_FreeRW(rw);
     }
-    if (!ok) error = std::string("cannot make the PNG for ") + path + ": " + IMG_GetError();
+    if (!ok) error = std::string("cannot make the PNG: ") + IMG_GetError();
     SDL_FreeSurface(s);
-    return ok && WriteFile(path, png, error);
+    return ok;
 }
 
 } // namespace zg

@@ -45,6 +45,8 @@ struct DriverOptions {
     // The simulated ad networks' behaviour, set by the `ads` command: the app
     // wires it to them; left empty, `ads` answers that there are none.
     std::function<bool(const Json& request, Json& result, std::string& error)> ads;
+    // The one folder `screenshot` writes into, by plain names; empty: none.
+    std::string files;
 };
 
 class Driver {

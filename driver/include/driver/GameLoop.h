@@ -7,7 +7,9 @@
 // owns the loop provides it (the app, over whichever backend it runs; tests,
 // over a headless one or none); the driver calls it on the main thread only.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zg::driver {
 
@@ -18,9 +20,10 @@ public:
     // One frame. False, with no frame run, once the game is closing (its window
     // was closed); it stays false from then on.
     virtual bool Frame() = 0;
-    // Writes the last picture drawn as a PNG file. False with the reason when
-    // nothing is drawn or the file cannot be written.
-    virtual bool Screenshot(const std::string& file, int& width, int& height, std::string& error) = 0;
+    // The last picture drawn, as the bytes of a PNG file, and its size in
+    // pixels. False with the reason when nothing is drawn. Where it is written
+    // is the driver's business.
+    virtual bool Picture(std::vector<uint8_t>& png, int& width, int& height, std::string& error) = 0;
 };
 
 } // namespace zg::driver

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zg {
 
@@ -61,9 +62,13 @@ public:
     // pixels can be read and its time measured.
     void Step(int frames = 1, bool drawAll = false);
 
-    // Writes the last picture drawn as a PNG file. False with the reason when
-    // nothing is drawn or the file cannot be written.
-    virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+    // The last picture drawn, as the bytes of a PNG file. False with the
+    // reason when nothing is drawn.
+    virtual bool Picture(std::vector<uint8_t>& png, std::string& error) = 0;
+    // Writes that picture to a path the user gave: any path, but only a
+    // regular file, and never blocking (engine/internal/SafeFile.h). False
+    // with the reason when nothing is drawn or the file cannot be written.
+    bool SaveScreenshot(const std::string& path, std::string& error);
 
     // The screen's size in pixels as the engine's input sees it; a window
     // sets it from its own size every frame.

@@ -27,7 +27,7 @@ public:
     bool Start(std::string& error) override;
     // Frames for this much simulated real time (rounded to whole frames).
     void RunSeconds(double seconds);
-    bool SaveScreenshot(const std::string& path, std::string& error) override;
+    bool Picture(std::vector<uint8_t>& png, std::string& error) override;
 };
 
 } // namespace zg

@@ -61,7 +61,7 @@ public:
 
     // The last drawn picture, rows from the top, RGBA.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
-    bool SaveScreenshot(const std::string& path, std::string& error) override;
+    bool Picture(std::vector<uint8_t>& png, std::string& error) override;
 
     // "offscreen", "x11", "wayland", ...
     std::string videoDriver() const override { return _videoDriver; }
