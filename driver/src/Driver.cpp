@@ -725,10 +725,7 @@ bool Driver::ApplyEffect(const Json& effect, Json& result, std::string& error) {
             error = "needs value";
             return false;
         }
-        if (!SceneProbe::Write(subject, effect["value"], error)) return false;
-        std::string ignored;
-        if (!SceneProbe::Read(subject, result, ignored)) result = nullptr;
-        return true;
+        return SceneProbe::Write(subject, effect["value"], result, error);
     }
     if (cmd == "call") {
         const std::string method = effect.contains("method") && effect["method"].is_string()
