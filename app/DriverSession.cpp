@@ -3,6 +3,7 @@
 #include "backends/Backend.h"
 #include "driver/DriverServer.h"
 #include "driver/GameLoop.h"
+#include "driver/LogBook.h"
 #include "driver/Recorder.h"
 #include "driver/Replayer.h"
 #include "engine/Application.h"
@@ -136,6 +137,8 @@ void DriverSession::UseAds(std::string setting) {
 }
 
 bool DriverSession::BeforeScene(Backend& backend, uint32_t seed, std::string& error) {
+    // The `log` command's lines start here, with those the first scene writes as it wakes.
+    _driverOptions.log = std::make_shared<driver::LogBook>();
     if (_replayer) {
         backend.SetScreenSize(_replayer->screen());
         _replayer->Begin();

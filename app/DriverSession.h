@@ -11,8 +11,9 @@
 //  - StoreOpened: a replay writes the recorded store into the empty one;
 //  - UseAds: the --ads setting for a recording, and the driver's `ads`
 //    command wired to the simulated ad networks;
-//  - BeforeScene: a recording starts (with the store as it is before the scene
-//    wakes), a replay sets its screen;
+//  - BeforeScene: the driver's log book, a recording (with the store as it is
+//    before the scene wakes) and a replay's log count start, and a replay
+//    sets its screen;
 //  - Run: one mode, on whichever backend the run has: the replay, the script,
 //    the socket, or the recorded run; its exit code.
 // The driver's frames are the backend's own: headless they move only when a

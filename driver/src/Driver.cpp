@@ -1,10 +1,10 @@
 #include "driver/Driver.h"
 
 #include "driver/GameLoop.h"
+#include "driver/LogBook.h"
 #include "driver/Recorder.h"
 
 #include "Condition.h"
-#include "LogBook.h"
 #include "SceneProbe.h"
 
 #include "engine/Engine.h"
@@ -175,7 +175,8 @@ const Driver::Command* Driver::FindCommand(const std::string& name) {
 }
 
 Driver::Driver(Engine& engine, GameLoop& loop, DriverOptions options)
-    : _engine(engine), _loop(loop), _options(std::move(options)), _log(std::make_unique<LogBook>()) {}
+    : _engine(engine), _loop(loop), _options(std::move(options)),
+      _log(_options.log ? _options.log : std::make_shared<LogBook>()) {}
 
 Driver::~Driver() = default;
 

@@ -45,6 +45,10 @@ struct DriverOptions {
     // The simulated ad networks' behaviour, set by the `ads` command: the app
     // wires it to them; left empty, `ads` answers that there are none.
     std::function<bool(const Json& request, Json& result, std::string& error)> ads;
+    // What `log` reads. The app starts it before the first scene loads, so the
+    // lines written while it was made are there too; left empty, the driver
+    // keeps the lines from its own start.
+    std::shared_ptr<LogBook> log;
 };
 
 class Driver {
@@ -119,7 +123,7 @@ private:
     Engine& _engine;
     GameLoop& _loop;
     DriverOptions _options;
-    std::unique_ptr<LogBook> _log;
+    std::shared_ptr<LogBook> _log;
     Recorder* _recorder = nullptr;
     std::map<int32_t, Vector2> _pointers; // where each pointer was last put down or moved
     bool _quit = false;
