@@ -88,9 +88,11 @@ bool DriverSession::Prepare(std::string& error) {
         if (!driver::ScriptRunner::Read(in, _options.script, _script, error)) return false;
     }
     if (!_options.replay.empty()) {
-        _replayer = std::make_unique<driver::Replayer>();
+        _replayer = std::make_unique<driver::Replayer>(&sdk::AdsConfig::Check);
         if (!_replayer->Load(_options.replay, error)) return false;
         const driver::RecordingStart& start = _replayer->start();
+        // The ad networks answer as they did in the recorded run.
+        _options.ads = start.ads;
         _options.headless = true;
         _options.seed = start.seed;
         _options.seedGiven = true;

@@ -6,8 +6,9 @@
 //  - Prepare, first: reads and checks the script, reads the recording, starts
 //    listening (so that the port is the first line on stdout), and makes the
 //    folder a replay runs in when it was given none;
-//  - Options: the command line as the run uses it (a replay's seed, scene and
-//    language come from the recording; it is always headless);
+//  - Options: the command line as the run uses it (a replay's seed, ads
+//    setting, scene and language come from the recording; it is always
+//    headless);
 //  - StoreOpened: a replay writes the recorded store into the empty one;
 //  - UseAds: the --ads setting for a recording, and the driver's `ads`
 //    command wired to the simulated ad networks;

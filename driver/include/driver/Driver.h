@@ -64,6 +64,10 @@ public:
     // Whether a request names a command and only arguments it takes; the
     // values are checked when it runs. Scripts are checked so before they start.
     static bool Check(const Json& request, std::string& error);
+    // Whether a recorded change is one Apply can repeat: its command, its
+    // arguments, and for the store a 32-bit value. A replay checks them all
+    // before it plays; what they name is only found as they run.
+    static bool CheckEffect(const Json& effect, std::string& error);
     // The reply to a line a transport refused before reading it.
     static Json Refusal(const Json& id, const std::string& error);
     // One line of JSON, whatever the text inside holds.
