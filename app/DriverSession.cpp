@@ -3,6 +3,7 @@
 #include "backends/Backend.h"
 #include "driver/DriverServer.h"
 #include "driver/GameLoop.h"
+#include "driver/LogBook.h"
 #include "driver/Recorder.h"
 #include "driver/Replayer.h"
 #include "engine/Application.h"
@@ -92,9 +93,11 @@ bool DriverSession::Prepare(std::string& error) {
         if (!driver::ScriptRunner::Read(in, _options.script, _script, error)) return false;
     }
     if (!_options.replay.empty()) {
-        _replayer = std::make_unique<driver::Replayer>();
+        _replayer = std::make_unique<driver::Replayer>(&sdk::AdsConfig::Check);
         if (!_replayer->Load(_options.replay, error)) return false;
         const driver::RecordingStart& start = _replayer->start();
+        // The ad networks answer as they did in the recorded run.
+        _options.ads = start.ads;
         _options.headless = true;
         _options.seed = start.seed;
         _options.seedGiven = true;
@@ -166,6 +169,8 @@ void DriverSession::UseAds(std::string setting) {
 }
 
 bool DriverSession::BeforeScene(Backend& backend, uint32_t seed, std::string& error) {
+    // The `log` command's lines start here, with those the first scene writes as it wakes.
+    _driverOptions.log = std::make_shared<driver::LogBook>();
     if (_replayer) {
         backend.SetScreenSize(_replayer->screen());
         _replayer->Begin();

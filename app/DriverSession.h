@@ -5,8 +5,9 @@
 // it at each step:
 //  - Prepare, first: reads and checks the script, reads the recording, and
 //    makes the folder a replay runs in when it was given none;
-//  - Options: the command line as the run uses it (a replay's seed, scene and
-//    language come from the recording; it is always headless);
+//  - Options: the command line as the run uses it (a replay's seed, ads
+//    setting, scene and language come from the recording; it is always
+//    headless);
 //  - StoreOpened: a replay writes the recorded store into the empty one;
 //  - Start, once the data dir is the run's own (locked: a second game has
 //    stopped before it and says nothing of a driver): the folder the driver
@@ -17,8 +18,9 @@
 //    when the session does;
 //  - UseAds: the --ads setting for a recording, and the driver's `ads`
 //    command wired to the simulated ad networks;
-//  - BeforeScene: a recording starts (with the store as it is before the scene
-//    wakes), a replay sets its screen;
+//  - BeforeScene: the driver's log book, a recording (with the store as it is
+//    before the scene wakes) and a replay's log count start, and a replay
+//    sets its screen;
 //  - Run: one mode, on whichever backend the run has: the replay, the script,
 //    the socket, or the recorded run; its exit code.
 // The driver's frames are the backend's own: headless they move only when a

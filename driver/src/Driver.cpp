@@ -1,10 +1,10 @@
 #include "driver/Driver.h"
 
 #include "driver/GameLoop.h"
+#include "driver/LogBook.h"
 #include "driver/Recorder.h"
 
 #include "Condition.h"
-#include "LogBook.h"
 #include "SceneProbe.h"
 
 #include "engine/Engine.h"
@@ -52,6 +52,15 @@ SceneProbe::Subject SubjectOf(const Json& r) {
     s.field = text("field");
     return s;
 }
+
+// What the store takes: a 32-bit integer, read exactly (18446744073709551615 is not -1).
+bool StoredInteger(const Json& v, int64_t& out) {
+    return RequestParser::Integer(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                                  out);
+}
+
+// The commands whose changes a recording keeps.
+const char* const kEffects[] = {"set", "call", "prefs", "ads", "load"};
 
 Json Stored(const StoredValue& v) {
     switch (v.kind) {
@@ -176,7 +185,8 @@ const Driver::Command* Driver::FindCommand(const std::string& name) {
 }
 
 Driver::Driver(Engine& engine, GameLoop& loop, DriverOptions options)
-    : _engine(engine), _loop(loop), _options(std::move(options)), _log(std::make_unique<LogBook>()) {}
+    : _engine(engine), _loop(loop), _options(std::move(options)),
+      _log(_options.log ? _options.log : std::make_shared<LogBook>()) {}
 
 Driver::~Driver() = default;
 
@@ -223,6 +233,24 @@ bool Driver::Check(const Json& request, std::string& error) {
                     (takes.empty() ? "none" : takes) + ")";
             return false;
         }
+    }
+    return true;
+}
+
+bool Driver::CheckEffect(const Json& effect, std::string& error) {
+    const std::string shown = SceneProbe::Show(effect);
+    if (!effect.is_object() || !effect.contains("cmd") || !effect["cmd"].is_string() ||
+        std::none_of(std::begin(kEffects), std::end(kEffects),
+                     [&effect](const char* name) { return effect["cmd"] == name; })) {
+        error = "not a change the driver makes (set, call, prefs, ads or load): " + shown;
+        return false;
+    }
+    if (!Check(effect, error)) return false;
+    int64_t ignored = 0;
+    if (effect["cmd"] == "prefs" && (!effect.contains("key") || !effect["key"].is_string() ||
+                                     !effect.contains("value") || !StoredInteger(effect["value"], ignored))) {
+        error = "a change of the store is a key and a 32-bit integer value: " + shown;
+        return false;
     }
     return true;
 }
@@ -673,8 +701,8 @@ bool Driver::Prefs(const Args& a, Json& result, std::string& error) {
         return true;
     }
     const Json& value = a.request()["value"];
-    if (!value.is_number_integer() || value.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-        value.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+    int64_t ignored = 0;
+    if (!StoredInteger(value, ignored)) {
         error = "value: expected a 32-bit integer, got " + SceneProbe::Show(value) + "; nothing was changed";
         return false;
     }
@@ -740,10 +768,7 @@ bool Driver::ApplyEffect(const Json& effect, Json& result, std::string& error) {
             error = "needs value";
             return false;
         }
-        if (!SceneProbe::Write(subject, effect["value"], error)) return false;
-        std::string ignored;
-        if (!SceneProbe::Read(subject, result, ignored)) result = nullptr;
-        return true;
+        return SceneProbe::Write(subject, effect["value"], result, error);
     }
     if (cmd == "call") {
         const std::string method = effect.contains("method") && effect["method"].is_string()
@@ -762,14 +787,13 @@ bool Driver::ApplyEffect(const Json& effect, Json& result, std::string& error) {
         return ok;
     }
     if (cmd == "prefs") {
-        if (!effect.contains("key") || !effect["key"].is_string() || !effect.contains("value") ||
-            !effect["value"].is_number_integer()) {
+        int64_t value = 0;
+        if (!effect.contains("key") || !effect["key"].is_string() || !effect.contains("value")) {
             error = "needs a key and an integer value";
             return false;
         }
-        const int64_t value = effect["value"].get<int64_t>();
-        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-            error = "value: expected a 32-bit integer";
+        if (!StoredInteger(effect["value"], value)) {
+            error = "value: expected a 32-bit integer, got " + SceneProbe::Show(effect["value"]);
             return false;
         }
         if (!PlayerPrefs::TrySetInt(effect["key"].get<std::string>(), static_cast<int32_t>(value), error))

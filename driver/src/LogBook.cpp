@@ -1,4 +1,4 @@
-#include "LogBook.h"
+#include "driver/LogBook.h"
 
 #include <algorithm>
 

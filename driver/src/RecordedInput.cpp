@@ -73,12 +73,14 @@ bool RecordedInput::Read(const Json& v, detail::InputEvent& e, std::string& erro
     switch (e.kind) {
     case Kind::PointerDown:
     case Kind::PointerMove:
-    case Kind::PointerUp:
+    case Kind::PointerUp: {
+        int64_t pointer = 0;
         if (!v.contains("at") || !Pair(v["at"], e.position) || !v.contains("p") ||
-            !v["p"].is_number_integer() || v["p"].get<int64_t>() < 0 || v["p"].get<int64_t>() > 1000)
+            !RequestParser::Integer(v["p"], 0, 1000, pointer))
             return fail();
-        e.pointer = static_cast<int32_t>(v["p"].get<int64_t>());
+        e.pointer = static_cast<int32_t>(pointer);
         break;
+    }
     case Kind::Scroll:
         if (!v.contains("by") || !Pair(v["by"], e.scroll)) return fail();
         break;

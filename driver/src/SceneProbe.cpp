@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "engine/TextMesh.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/ObjectPath.h"
 #include "engine/internal/Reflection.h"
 #include "engine/internal/UiWorld.h"
 
@@ -22,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace zg::driver {
 namespace {
@@ -164,17 +166,15 @@ GameObject* SceneProbe::Find(const std::string& path, std::string& error) {
         return nullptr;
     }
     if (path.rfind(kept, 0) == 0)
-        obj = engine->persistentScene().Find(std::string_view(path).substr(kept.size()));
+        obj = ObjectPath::Find(engine->persistentScene(), std::string_view(path).substr(kept.size()));
     else
-        obj = engine->activeScene().Find(path);
+        obj = ObjectPath::Find(engine->activeScene(), path);
     if (!obj) error = "no object at path " + SceneProbe::Quoted(path);
     return obj;
 }
 
 std::string SceneProbe::PathOf(const GameObject& obj) {
-    std::string path = obj.name;
-    for (const Transform* t = obj.transform().parent(); t; t = t->parent())
-        path = t->gameObject().name + "/" + path;
+    std::string path = ObjectPath::Of(obj);
     Engine* engine = Engine::Current();
     if (engine && obj.scene() == &engine->persistentScene()) path = std::string(KeptRoot) + "/" + path;
     return path;
@@ -191,9 +191,13 @@ std::string SceneProbe::TypeName(const Component& c) {
 }
 
 Json SceneProbe::Tree(const GameObject& obj, int depth) {
+    return Tree(obj, depth, PathOf(obj));
+}
+
+Json SceneProbe::Tree(const GameObject& obj, int depth, const std::string& path) {
     Json node = Json::object();
     node["name"] = obj.name;
-    node["path"] = PathOf(obj);
+    node["path"] = path;
     node["active"] = obj.activeInHierarchy();
     node["activeSelf"] = obj.activeSelf();
     node["tag"] = obj.tag;
@@ -207,8 +211,13 @@ Json SceneProbe::Tree(const GameObject& obj, int depth) {
         node["childCount"] = t.childCount();
     } else {
         Json children = Json::array();
-        for (const Transform* child : t.children())
-            children.push_back(Tree(child->gameObject(), depth - 1));
+        // Each child's path from the count of its name so far, not a walk of
+        // its siblings for every one of a crowd.
+        std::unordered_map<std::string, int> seen;
+        for (const Transform* child : t.children()) {
+            const GameObject& o = child->gameObject();
+            children.push_back(Tree(o, depth - 1, path + "/" + ObjectPath::Step(o.name, seen[o.name]++)));
+        }
         node["children"] = std::move(children);
     }
     return node;
@@ -218,16 +227,20 @@ Json SceneProbe::SceneTree(int depth) {
     Json roots = Json::array();
     Engine* engine = Engine::Current();
     if (!engine) return roots;
+    std::unordered_map<std::string, int> seen;
     for (const GameObject* root : engine->activeScene().GetRootGameObjects())
-        roots.push_back(Tree(*root, depth));
+        roots.push_back(Tree(*root, depth, ObjectPath::Step(root->name, seen[root->name]++)));
     const std::vector<GameObject*> kept = engine->persistentScene().GetRootGameObjects();
     if (!kept.empty()) {
         Json node = Json::object();
         node["name"] = KeptRoot;
         node["path"] = KeptRoot;
         Json children = Json::array();
+        seen.clear();
         for (const GameObject* root : kept)
-            children.push_back(Tree(*root, depth - 1));
+            children.push_back(
+                Tree(*root, depth - 1,
+                     std::string(KeptRoot) + "/" + ObjectPath::Step(root->name, seen[root->name]++)));
         node["children"] = std::move(children);
         roots.push_back(std::move(node));
     }
@@ -281,32 +294,45 @@ bool SceneProbe::Read(const Subject& s, Json& value, std::string& error) {
     return true;
 }
 
-bool SceneProbe::Write(const Subject& s, const Json& value, std::string& error) {
+bool SceneProbe::Write(const Subject& s, const Json& value, Json& now, std::string& error) {
     if (s.field.empty()) {
         error = "needs a field";
         return false;
     }
+    std::string ignored;
     if (s.path.empty()) {
         if (s.component.empty()) {
             error = "needs a path, or a component naming the type of a static field";
             return false;
         }
         const TypeEntry* type = ComponentRegistry::Instance().Find(s.component);
-        if (WriteNonNumber(type ? type->FindStatic(s.field) : nullptr, nullptr, value)) return true;
-        return Reflection::SetStatic(s.component, s.field, value, error);
+        if (!WriteNonNumber(type ? type->FindStatic(s.field) : nullptr, nullptr, value) &&
+            !Reflection::SetStatic(s.component, s.field, value, error))
+            return false;
+        if (!Read(s, now, ignored)) now = nullptr;
+        return true;
     }
     GameObject* obj = Find(s.path, error);
     if (!obj) return false;
-    if (s.component.empty()) return WriteOwn(*obj, s.field, value, error);
+    // Read back from the object written, not through the path: a new name
+    // may make the path name another object, or none.
+    if (s.component.empty()) {
+        if (!WriteOwn(*obj, s.field, value, error)) return false;
+        if (!ReadOwn(*obj, s.field, now, ignored)) now = nullptr;
+        return true;
+    }
     Component* c = ComponentOf(*obj, s.component, error);
     if (!c) return false;
     const TypeEntry* type = ComponentRegistry::Instance().Find(*c);
     if (WriteNonNumber(type ? type->FindField(s.field) : nullptr, c, value)) {
         // Set by name all the same, so the component hears of it as reflection's sets tell it.
         c->OnValidate();
-        return true;
+    } else if (!Reflection::Set(*c, s.field, value, error)) {
+        return false;
     }
-    return Reflection::Set(*c, s.field, value, error);
+    if (!Reflection::Get(*c, s.field, now, ignored)) now = nullptr;
+    Tidy(now);
+    return true;
 }
 
 bool SceneProbe::ScreenPoint(const GameObject& obj, Vector2& at, std::string& error) {

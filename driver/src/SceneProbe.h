@@ -1,8 +1,9 @@
 #pragma once
 // SceneProbe is the driver's view of the running game: objects by path, the
 // tree, texts, values by name and where on the screen an object is. A path
-// starts at a root object of the active scene ("Canvas/Setup/btnClose"); kept
-// objects are under "DontDestroyOnLoad/". A value is a component's field (the
+// starts at a root object of the active scene ("Canvas/Setup/btnClose"), with
+// an index for a name its siblings share ("Doors/Door[1]", see ObjectPath);
+// kept objects are under "DontDestroyOnLoad/". A value is a component's field (the
 // component named by its type as in scene files), a static field (a type and
 // no path), or one of the object's own, as a scene file writes them (name,
 // tag, layer, active, position, rotation, scale; and worldPosition to read).
@@ -34,7 +35,7 @@ public:
 
     static GameObject* Find(const std::string& path, std::string& error);
     static std::string PathOf(const GameObject& obj);
-    // The object and depth levels below it (negative: all).
+    // The object and depth levels below it (negative: all), each with its own path.
     static Json Tree(const GameObject& obj, int depth);
     // Every root of the active scene, then the kept objects under their own root.
     static Json SceneTree(int depth);
@@ -46,7 +47,8 @@ public:
     static std::string TypeName(const Component& c);
 
     static bool Read(const Subject& s, Json& value, std::string& error);
-    static bool Write(const Subject& s, const Json& value, std::string& error);
+    // Writes value, and reads back into now what the written thing holds.
+    static bool Write(const Subject& s, const Json& value, Json& now, std::string& error);
 
     // Where a finger on the object lands: the centre of a UI object's rectangle,
     // or a 3D object's place as the main camera projects it.
@@ -58,6 +60,9 @@ public:
     static std::string Show(const Json& v);
     // A name in quotes, for messages.
     static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+private:
+    static Json Tree(const GameObject& obj, int depth, const std::string& path);
 };
 
 } // namespace zg::driver

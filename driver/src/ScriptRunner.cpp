@@ -11,9 +11,8 @@ bool ScriptRunner::Read(std::istream& in, const std::string& name, std::vector<L
                         std::string& error) {
     std::string text;
     int number = 0;
-    while (std::getline(in, text)) {
+    while (RequestParser::ReadLine(in, text)) {
         ++number;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
         if (RequestParser::IsBlank(text)) continue;
         Json request, id;
         std::string why;

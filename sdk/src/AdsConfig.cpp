@@ -73,7 +73,14 @@ const char* AdsConfig::ItemsHelp() {
            "placement=on|off, viewer=watch|leave|fail|never|player, length=S (at most 90), leave=S";
 }
 
+bool AdsConfig::Check(const std::string& settings, std::string& error) {
+    AdsConfig c;
+    return c.Apply(settings, error);
+}
+
 bool AdsConfig::Apply(const std::string& settings, std::string& error) {
+    // An earlier message in error must not stand for this one's.
+    error.clear();
     AdsConfig c = *this;
     if (settings.empty()) {
         error = "needs items such as fill=1,latency=0.3,viewer=watch";

@@ -89,6 +89,10 @@ TEST_F(DriverTest, EachCommandAnswersWithItsResultOrAnErrorThatNamesWhatWasAsked
         {R"([1, 2])", nullptr, "a request is a JSON object"},
         {R"({"id": 5})", nullptr, "needs \"cmd\""},
         {std::string(100, '[') + std::string(100, ']'), nullptr, "nested deeper than 64 levels"},
+        {R"({"cmd": "scene", "cmd": "quit"})", nullptr, "the key \"cmd\" is given twice in one object"},
+        {R"({"cmd": "scene", "id": 3, "path": {"a": 1, "\u0061": 2}})", nullptr,
+         "the key \"a\" is given twice"},
+        {R"({"cmd": "scene", "cmd": "scene", "id": 4})", nullptr, "the key \"cmd\" is given twice"},
         {R"({"cmd": "fly"})", nullptr, "unknown command \"fly\""},
         {R"({"cmd": "wait", "secs": 1})", nullptr,
          "wait: unknown argument \"secs\" (it takes seconds, frames, real)"},
@@ -100,6 +104,10 @@ TEST_F(DriverTest, EachCommandAnswersWithItsResultOrAnErrorThatNamesWhatWasAsked
         {R"({"cmd": "tap", "key": "F1"})", nullptr, "tap: key: expected Escape, Back, Return or Space"},
         {R"({"cmd": "load", "name": "../x"})", nullptr, "load: a scene name is letters"},
         {R"({"cmd": "prefs", "key": "Level", "value": 2.5})", nullptr,
+         "prefs: value: expected a 32-bit integer"},
+        {R"({"cmd": "prefs", "key": "Level", "value": 18446744073709551615})", nullptr,
+         "prefs: value: expected a 32-bit integer, got 18446744073709551615"},
+        {R"({"cmd": "prefs", "key": "Level", "value": 2147483648})", nullptr,
          "prefs: value: expected a 32-bit integer"},
         {R"({"cmd": "expect", "path": "Probe", "active": true, "children": 2})", nullptr,
          "expect: a condition is one of scene, timeScale, exists, active, children, equals or contains; 2 "
@@ -163,6 +171,63 @@ TEST_F(DriverTest, EachCommandAnswersWithItsResultOrAnErrorThatNamesWhatWasAsked
                       ? Json::parse(c.request)["id"]
                       : Json());
     }
+}
+
+// Siblings of one name: the first keeps its plain path, the later ones have
+// an index, and every place that takes a path takes it.
+TEST_F(DriverTest, SameNamedObjectsEachHaveAPathOfTheirOwn) {
+    assets.Write("scenes/Doors.json", R"({"objects": [
+      {"name": "Doors", "children": [
+        {"name": "Door", "position": [0, 0, 1]}, {"name": "Door", "position": [0, 0, 2]},
+        {"name": "Door", "position": [0, 0, 3]}, {"name": "Slot[2]", "position": [0, 0, 4]}]},
+      {"name": "Twin"}, {"name": "Twin", "children": [{"name": "Only"}]},
+      {"name": "Holder", "components": [{"type": "DriveProbe"}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Tab", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0],
+           "sizeDelta": [200, 200]}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "Tab", "components": [{"type": "RectTransform", "anchoredPosition": [300, 0],
+           "sizeDelta": [200, 200]}, {"type": "Image"}, {"type": "Button"}]}]},
+      {"name": "EventSystem", "components": [{"type": "EventSystem"}]}]})");
+    Result(R"({"cmd": "load", "name": "Doors"})");
+
+    const Json doors = Result(R"({"cmd": "tree", "path": "Doors"})")["children"];
+    std::vector<std::string> paths;
+    for (const Json& door : doors)
+        paths.push_back(door["path"].get<std::string>());
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"Doors/Door", "Doors/Door[1]", "Doors/Door[2]", "Doors/Slot[2][0]"}))
+        << "a name that reads as indexed is written with its index";
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(Result(R"({"cmd": "get", "field": "position", "path": )" + Json(paths[i]).dump() + "}"),
+                  Json::array({0, 0, static_cast<int>(i) + 1}))
+            << paths[i];
+    const Json roots = Result(R"({"cmd": "tree", "depth": 1})");
+    EXPECT_EQ(roots[2]["path"], "Twin[1]");
+    EXPECT_EQ(roots[2]["children"][0]["path"], "Twin[1]/Only");
+
+    const std::vector<std::pair<std::string, const char*>> found = {
+        {R"({"cmd": "get", "path": "Doors/Door[0]", "field": "position"})", "[0, 0, 1]"},
+        {R"({"cmd": "expect", "path": "Doors/Door[2]", "exists": true})", "true"},
+        {R"({"cmd": "expect", "path": "Doors/Door[3]", "exists": false})", "true"},
+        // Paths that found these objects before there were indices still do.
+        {R"({"cmd": "get", "path": "Doors/Slot[2]", "field": "position"})", "[0, 0, 4]"},
+        {R"({"cmd": "get", "path": "Twin/Only", "field": "name"})", "\"Only\""},
+        {R"({"cmd": "set", "path": "Holder", "component": "DriveProbe", "field": "late",
+            "value": "Doors/Door[1]"})",
+         "\"Doors/Door[1]\""},
+        {R"({"cmd": "get", "path": "Holder", "component": "DriveProbe", "field": "late"})",
+         "\"Doors/Door[1]\""},
+    };
+    for (const auto& [request, result] : found)
+        EXPECT_EQ(Result(request), Json::parse(result)) << request;
+    EXPECT_EQ(Result(R"({"cmd": "tap", "path": "Canvas/Tab[1]"})")["hit"], "Canvas/Tab[1]");
+    EXPECT_EQ(Result(R"({"cmd": "tap", "path": "Canvas/Tab"})")["hit"], "Canvas/Tab");
+
+    // A new name is the reply, read from the object renamed, not from the sibling its old path now names.
+    EXPECT_EQ(Result(R"({"cmd": "set", "path": "Doors/Door", "field": "name", "value": "Gate"})"), "Gate");
+    EXPECT_EQ(Result(R"({"cmd": "get", "path": "Doors/Gate", "field": "position"})"), Json::array({0, 0, 1}));
+    EXPECT_EQ(Result(R"({"cmd": "get", "path": "Doors/Door[1]", "field": "position"})"),
+              Json::array({0, 0, 3}));
 }
 
 TEST_F(DriverTest, ATapPressesWhatIsOnTopAsAFingerWould) {

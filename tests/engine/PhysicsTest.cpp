@@ -7,6 +7,7 @@
 #include "engine/Project.h"
 #include "engine/Scene.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/Reflection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,51 @@ TEST_F(PhysicsTest, TriggerEntersOncePerContactStart) {
     wall->SetActive(true);
     Fixed();
     EXPECT_EQ(Take(), (Lines{"bullet trigger wall", "wall trigger bullet"}));
+}
+
+// The driver and tests reach "enabled" by name, the game through SetEnabled:
+// both are the one switch that decides whether the collider takes contacts.
+TEST_F(PhysicsTest, AColliderEnabledFieldIsTheSwitchThatDecidesItsContacts) {
+    StartEngine();
+    GameObject* squad = Make("squad", {-0.9f, 0, 0}); // overlaps the gate by 0.1
+    Sphere(squad, 0.5f, true);
+    Body(squad, true);
+    GameObject* gate = Make("gate", {0, 0, 0});
+    BoxCollider* box = Box(gate);
+    const auto byName = [box] {
+        Json value;
+        std::string error;
+        EXPECT_TRUE(Reflection::Get(*box, "enabled", value, error)) << error;
+        return value;
+    };
+    const auto setByName = [box](bool on) {
+        std::string error;
+        ASSERT_TRUE(Reflection::Set(*box, "enabled", on, error)) << error;
+    };
+
+    setByName(false);
+    EXPECT_FALSE(box->enabled());
+    Fixed();
+    EXPECT_EQ(Take(), Lines{}) << "switched off by name before the contact began: none";
+    setByName(true);
+    Fixed();
+    EXPECT_EQ(Take(), (Lines{"squad trigger gate", "gate trigger squad"})) << "on again: the contact begins";
+
+    box->SetEnabled(false);
+    EXPECT_EQ(byName(), false) << "the game's own switch is what the field reads";
+    std::string error;
+    ASSERT_TRUE(Reflection::Set(*box, "size", Json::array({1, 1, 1}), error)) << error;
+    EXPECT_FALSE(box->enabled()) << "setting another field leaves the switch alone";
+    Fixed();
+    EXPECT_EQ(Take(), Lines{});
+
+    gate->SetActive(false);
+    box->SetEnabled(true);
+    EXPECT_EQ(byName(), true) << "on an inactive object too";
+    setByName(false);
+    gate->SetActive(true);
+    Fixed();
+    EXPECT_EQ(Take(), Lines{}) << "switched off by name while inactive: it stays out when activated";
 }
 
 // One step with two colliders overlapping by 0.1: which event, if any, each side gets.

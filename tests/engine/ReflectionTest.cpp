@@ -407,7 +407,8 @@ TEST_F(ReflectionTest, TwoInstancesOfAPrefabAreIndependentCopies) {
     ExpectZombie(*b, "Zombie(Clone)");
     EXPECT_EQ(sb->born.Get(), b->transform().Find("Body/Mark")) << "each copy points into itself";
     EXPECT_EQ(sa->born.Get(), a->transform().Find("Body/Mark"));
-    ExpectZombie(*Instantiate(prefab), "Zombie(Clone)");
+    // The second root of that name: its own references name it, not b.
+    ExpectZombie(*Instantiate(prefab), "Zombie(Clone)[1]");
 }
 
 TEST_F(ReflectionTest, AReferenceMayPointAtAComponentThatAnInstanceAdds) {

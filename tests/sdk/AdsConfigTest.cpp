@@ -67,10 +67,13 @@ TEST(AdsConfigTest, ABadItemSaysWhyInOneLineAndChangesNothing) {
         {"fill=1,,latency=1", "unknown item \"\""},
         {"latency=0.2,bogus", "unknown item \"bogus\""},
         {"viewer=\x01", "unknown item \"viewer=?\""},
+        {"fill=NaN", "\"fill=NaN\": a fill is a chance from 0 to 1"},
+        {"latency=inf", "the latency is 0 to 60 seconds"},
     };
     for (const Case& c : cases) {
         AdsConfig config = AdsConfig::Headless();
-        std::string error;
+        // What the caller's string held before says nothing about these settings.
+        std::string error = "an earlier message";
         EXPECT_FALSE(config.Apply(c.settings, error)) << c.settings;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.settings << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.settings;

@@ -47,6 +47,10 @@ struct DriverOptions {
     std::function<bool(const Json& request, Json& result, std::string& error)> ads;
     // The one folder `screenshot` writes into, by plain names; empty: none.
     std::string files;
+    // What `log` reads. The app starts it before the first scene loads, so the
+    // lines written while it was made are there too; left empty, the driver
+    // keeps the lines from its own start.
+    std::shared_ptr<LogBook> log;
 };
 
 class Driver {
@@ -62,6 +66,10 @@ public:
     // Whether a request names a command and only arguments it takes; the
     // values are checked when it runs. Scripts are checked so before they start.
     static bool Check(const Json& request, std::string& error);
+    // Whether a recorded change is one Apply can repeat: its command, its
+    // arguments, and for the store a 32-bit value. A replay checks them all
+    // before it plays; what they name is only found as they run.
+    static bool CheckEffect(const Json& effect, std::string& error);
     // The reply to a line a transport refused before reading it.
     static Json Refusal(const Json& id, const std::string& error);
     // One line of JSON, whatever the text inside holds.
@@ -121,7 +129,7 @@ private:
     Engine& _engine;
     GameLoop& _loop;
     DriverOptions _options;
-    std::unique_ptr<LogBook> _log;
+    std::shared_ptr<LogBook> _log;
     Recorder* _recorder = nullptr;
     std::map<int32_t, Vector2> _pointers; // where each pointer was last put down or moved
     bool _quit = false;

@@ -68,6 +68,14 @@ protected:
     // Called when the enabled switch changes on an object that is active.
     virtual void EnabledChanged(bool) {}
 
+    // The switch itself, for a type that registers it as its field "enabled",
+    // so that reading the field is reading the switch. The loader writes it
+    // before the object wakes (a behaviour loaded disabled never runs
+    // OnEnable); reflection writes it and calls OnValidate, which must then
+    // call EnabledWritten so that the lifecycle follows, as SetEnabled's does.
+    static bool Behaviour::*EnabledSwitch() { return &Behaviour::_enabled; }
+    void EnabledWritten();
+
 private:
     bool _enabled = true;
 };

@@ -55,7 +55,10 @@ enum class ColliderShape { Box, Sphere, Capsule };
 
 // Collider is the shape of an object for contacts and rays. It joins the world
 // in OnEnable and leaves it in OnDisable or when destroyed, so the world never
-// holds a collider that is not running.
+// holds a collider that is not running. Its field "enabled" is its enabled
+// switch itself: what a scene file loads, what SetEnabled changes, and what
+// the driver and tests read and write by name are one value, and a write by
+// name joins or leaves the world as SetEnabled does.
 class Collider : public MonoBehaviour {
 public:
     ~Collider() override;
@@ -67,9 +70,9 @@ public:
     // The enabled Rigidbody on this object, if any.
     Rigidbody* attachedRigidbody() const;
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnValidate() override;
 
 protected:
     explicit Collider(ColliderShape shape) : _shape(shape) {}
@@ -78,8 +81,7 @@ private:
     friend class PhysicsWorld;
     friend void RegisterPhysicsComponents(ComponentRegistry& r);
     ColliderShape _shape;
-    bool _enabledOnLoad = true; // the scene field "enabled", applied at Awake
-    int32_t _slot = -1;         // index in the world while registered
+    int32_t _slot = -1; // index in the world while registered
 };
 
 class BoxCollider final : public Collider {

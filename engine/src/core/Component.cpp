@@ -27,6 +27,11 @@ void Behaviour::SetEnabled(bool on) {
     if (gameObject().activeInHierarchy()) EnabledChanged(on);
 }
 
+void Behaviour::EnabledWritten() {
+    // EnabledChanged does nothing for a state the behaviour is already in.
+    if (gameObject().activeInHierarchy()) EnabledChanged(_enabled);
+}
+
 bool Behaviour::isActiveAndEnabled() const {
     return _enabled && gameObject().activeInHierarchy();
 }

@@ -17,19 +17,17 @@ Rigidbody* Collider::attachedRigidbody() const {
     return rb && rb->enabled() ? rb : nullptr;
 }
 
-void Collider::Awake() {
-    if (!_enabledOnLoad) {
-        _enabledOnLoad = true;
-        SetEnabled(false);
-    }
-}
-
 void Collider::OnEnable() {
     Engine::Get().core().physics().Add(*this);
 }
 
 void Collider::OnDisable() {
     Engine::Get().core().physics().Remove(*this);
+}
+
+void Collider::OnValidate() {
+    // "enabled" may be what was written.
+    EnabledWritten();
 }
 
 } // namespace zg

@@ -22,17 +22,17 @@ void RegisterPhysicsComponents(ComponentRegistry& r) {
     r.Add<BoxCollider>("BoxCollider")
         .Field("center", &Collider::center)
         .Field("isTrigger", &Collider::isTrigger)
-        .Field("enabled", &Collider::_enabledOnLoad)
+        .Field("enabled", Collider::EnabledSwitch())
         .Field("size", &BoxCollider::size);
     r.Add<SphereCollider>("SphereCollider")
         .Field("center", &Collider::center)
         .Field("isTrigger", &Collider::isTrigger)
-        .Field("enabled", &Collider::_enabledOnLoad)
+        .Field("enabled", Collider::EnabledSwitch())
         .Field("radius", &SphereCollider::radius);
     r.Add<CapsuleCollider>("CapsuleCollider")
         .Field("center", &Collider::center)
         .Field("isTrigger", &Collider::isTrigger)
-        .Field("enabled", &Collider::_enabledOnLoad)
+        .Field("enabled", Collider::EnabledSwitch())
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height);
     r.Add<Rigidbody>("Rigidbody")

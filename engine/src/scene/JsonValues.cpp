@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Prefab.h"
 #include "engine/StateMachineBehaviour.h"
+#include "engine/internal/ObjectPath.h"
 
 #include <fmt/format.h>
 
@@ -377,7 +378,8 @@ void JsonValues::Write(const TypeDesc& t, const void* at, Json& out) {
     case FieldKind::Object:
     case FieldKind::ComponentRef: {
         const GameObject* obj = t.objectOf(at);
-        out = obj ? Json(PathOf(*obj)) : Json(nullptr);
+        // The path that names it alone, which a set takes back.
+        out = obj ? Json(ObjectPath::Of(*obj)) : Json(nullptr);
         return;
     }
     case FieldKind::Prefab: {

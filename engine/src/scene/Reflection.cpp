@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/internal/ObjectPath.h"
 
 #include "scene/AnyValue.h"
 #include "scene/JsonValues.h"
@@ -25,7 +26,7 @@ public:
                  std::string& error) override {
         GameObject* obj = nullptr;
         for (const Scene* s : _scenes)
-            if (s && (obj = s->Find(path))) break;
+            if (s && (obj = ObjectPath::Find(*s, path))) break;
         if (!obj) {
             error = "no object at path \"" + path + "\"";
             return false;

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/ScrollRect.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/ObjectPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ bool UiWorld::ScreenPointOf(const std::string& path, Vector2& out, std::string& 
     GameObject* obj = nullptr;
     if (engine)
         for (const Scene* s : {&engine->activeScene(), &engine->persistentScene()})
-            if ((obj = s->Find(path))) break;
+            if ((obj = ObjectPath::Find(*s, path))) break;
     if (!obj) {
         error = "no object at path \"" + path + "\"";
         return false;

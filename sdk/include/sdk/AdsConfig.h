@@ -54,6 +54,8 @@ struct AdsConfig {
     }
     // Applies settings over this config; false with the reason in error, and this unchanged.
     bool Apply(const std::string& settings, std::string& error);
+    // Whether settings would apply; false with the reason.
+    static bool Check(const std::string& settings, std::string& error);
     // The items settings are made of, for --help.
     static const char* ItemsHelp();
 };

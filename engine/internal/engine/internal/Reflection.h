@@ -9,8 +9,9 @@
 //
 // Values by kind: bool, int (32 bits), float (finite), string, [x, y],
 // [x, y, z], colour ([r, g, b, a], or "#rrggbb[aa]" when set), enum by name,
-// object and component references as the object's path from its scene root
-// ("Spawner/Born") or null, prefabs and assets by name or null, arrays, structs
+// object and component references as the object's own path from its scene
+// root ("Spawner/Born"; "Doors/Door[1]" for the second of its name, see
+// ObjectPath) or null, prefabs and assets by name or null, arrays, structs
 // as objects, and typed-object lists as [{"type": ..., fields...}]. A reference
 // that is set resolves in the scene of the component it is set on (statics: in
 // the active scene, then among the objects kept across loads).

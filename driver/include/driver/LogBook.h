@@ -4,7 +4,9 @@
 // so "since mark m" is the lines logged after the reply that gave m. The last
 // Keep lines are kept; older ones are dropped and the reply says how many.
 // Drain takes the lines logged so far; the driver calls it after every frame
-// and before it answers.
+// and before it answers. A run of the driver makes its log book before the
+// first scene loads (DriverOptions::log), so the lines that scene wrote as it
+// woke are the first ones.
 
 #include "driver/RequestParser.h"
 
