@@ -22,8 +22,11 @@
 // objects, integers outside 32 bits) are kept as they are and written back
 // with the rest; All shows them as StoredValues (Text for strings, and for
 // booleans, arrays and objects as their JSON text) and GetInt of such a key
-// returns the default, warning once per key. A member with an empty key is
-// skipped with one warning, and kept too.
+// returns the default, warning once per key. An integer beyond 64 bits is a
+// Real, and a number too large for a double an infinity, written back as
+// 1e999. A member with an empty key is skipped with one warning, and kept too.
+// Nothing in the text throws: JsonText reads it, and what nests deeper than it
+// allows is unreadable.
 //
 // A storage that cannot be read at open (there is none, or it throws) leaves
 // the game on the defaults: it says once that progress is not being saved,
