@@ -54,9 +54,9 @@ class MainThreadDispatcher {
 public:
     static void Post(std::function<void()> fn);
     static void Post(Ref<Component> owner, std::function<void()> fn);
-    // Frame step 1 at real time now: waits for the producers, then runs the plain
-    // calls posted so far and the stamped ones due at now. What those calls post
-    // waits for the next frame.
+    // Frame step 1 at real time now: the producers' turns (their pumps called,
+    // their threads waited for), then the plain calls posted so far and the
+    // stamped ones due at now. What those calls post waits for the next frame.
     static int RunDue(double now);
     static void Clear();
 
@@ -73,8 +73,8 @@ public:
         Producer(const Producer&) = delete;
         Producer& operator=(const Producer&) = delete;
 
-        // Any thread, after handing the producer new work: the next frame waits
-        // until the producer has taken it.
+        // Any thread, after handing the producer new work: the next frame gives it
+        // a turn to take it.
         void Wake();
         // The producer's thread: blocks until a frame needs it (it was woken, or
         // the frame's real time reached what Produced said) and returns that
