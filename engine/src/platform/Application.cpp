@@ -6,13 +6,12 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h> // environ
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
-
-extern char** environ;
 
 namespace zg {
 namespace {
