@@ -4,8 +4,8 @@
 
 #include "engine/Application.h"
 #include "engine/Check.h"
-#include "sdk/AdsConfig.h"
 #include "engine/FloatChars.h"
+#include "sdk/AdsConfig.h"
 
 #include <fmt/format.h>
 

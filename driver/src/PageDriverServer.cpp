@@ -1,11 +1,10 @@
 // DriverServer in a browser page: the page is the transport. Start installs
-// window.zguard.driver(request), which queues the request as one line and
-// returns a promise of its reply; Serve answers the lines queued since the
-// last frame, in order, between frames, as the socket's lines are answered on
-// the desktop. Only scripts of the page itself can call it, so there is no
-// token: whoever can run code in the page owns the game already. A reply to
-// `screenshot` carries the picture as a PNG data address ("png"), since a
-// page cannot read the file the driver wrote.
+// Module.zguardDriver(request), which the page offers as window.zguard.driver:
+// it queues the request as one line and returns a promise of its reply; Serve answers the lines queued since
+// the last frame, in order, between frames, as the socket's lines are answered on the desktop. Only scripts
+// of the page itself can call it, so there is no token: whoever can run code in the page owns the game
+// already. A reply to `screenshot` carries the picture as a PNG data address ("png"), since a page cannot
+// read the file the driver wrote.
 
 #include "driver/DriverServer.h"
 
@@ -34,7 +33,8 @@ EM_JS(void, zg_page_driver_install, (), {
         }
         queue.push({ line, resolve });
     });
-    globalThis.zguard = Object.assign(globalThis.zguard || {}, { driver });
+    Module.zguardDriver = driver;
+    if (Module.onDriverReady) Module.onDriverReady(driver);
 });
 
 EM_JS(char*, zg_page_driver_take, (), {

@@ -19,8 +19,8 @@ bool PngEncoder::Encode(std::vector<uint8_t>& rgba, int width, int height, std::
                         std::string& error) {
     for (size_t i = 3; i < rgba.size(); i += 4)
         rgba[i] = 255;
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ABGR8888);
     if (!s) {
         error = SDL_GetError();
         return false;

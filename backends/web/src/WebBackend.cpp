@@ -24,7 +24,7 @@ namespace {
 struct PageInput {
     std::vector<detail::InputEvent> events;
     bool fingerDown = false;
-    long finger = 0; // the identifier of the finger that is the pointer
+    long finger = 0;    // the identifier of the finger that is the pointer
     unsigned shown = 0; // times the page was shown again after being hidden
     double cssWidth = 1, cssHeight = 1;
 };
@@ -93,11 +93,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const std::string code = e->code;
-    const KeyCode key = code == "Escape"                             ? KeyCode::Escape
-                        : code == "BrowserBack"                      ? KeyCode::Back
-                        : code == "Enter" || code == "NumpadEnter"   ? KeyCode::Return
-                        : code == "Space"                            ? KeyCode::Space
-                                                                     : KeyCode::None;
+    const KeyCode key = code == "Escape"                           ? KeyCode::Escape
+                        : code == "BrowserBack"                    ? KeyCode::Back
+                        : code == "Enter" || code == "NumpadEnter" ? KeyCode::Return
+                        : code == "Space"                          ? KeyCode::Space
+                                                                   : KeyCode::None;
     if (key == KeyCode::None || e->repeat) return EM_FALSE;
     gPage.events.push_back(detail::InputEvent::Key(key, type == EMSCRIPTEN_EVENT_KEYDOWN));
     // Space would scroll a page that had anywhere to scroll to.
@@ -126,8 +126,26 @@ EM_JS(bool, zg_web_open_url, (const char* url), {
     return window.open(UTF8ToString(url), "_blank", "noopener") !== null || true;
 });
 
+// The next animation frame; while the page is hidden, the first one after it
+// shows again (a browser slows or stops a hidden page's animation frames,
+// but a page that only looks hidden must not move on either).
 EM_ASYNC_JS(void, zg_web_next_animation_frame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
+    await new Promise(resolve => {
+        const frame = () => requestAnimationFrame(resolve);
+        if (!document.hidden) return frame();
+        const shown = () => {
+            if (document.hidden) return;
+            document.removeEventListener("visibilitychange", shown);
+            frame();
+        };
+        document.addEventListener("visibilitychange", shown);
+    });
+});
+
+// Frames drawn so far, for the page (its loading screen goes at the first) and its tests.
+EM_JS(void, zg_web_presented, (double frames), {
+    Module.zguardFrames = frames;
+    if (frames === 1 && Module.onFirstFrame) Module.onFirstFrame();
 });
 // clang-format on
 
@@ -265,6 +283,10 @@ float WebBackend::NextFrameSeconds() {
 
 void WebBackend::Pace() {
     zg_web_next_animation_frame();
+}
+
+void WebBackend::Present() {
+    zg_web_presented(static_cast<double>(++_presented));
 }
 
 void WebBackend::OutputAudio() {

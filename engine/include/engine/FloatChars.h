@@ -8,9 +8,9 @@
 // that read back as the same float (what std::to_chars gives), the same way.
 
 #include <cctype>
-#include <cstdio>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -20,8 +20,7 @@ namespace zg {
 
 class FloatChars {
 public:
-    template <class T>
-    static std::from_chars_result Parse(const char* first, const char* last, T& value) {
+    template <class T> static std::from_chars_result Parse(const char* first, const char* last, T& value) {
         static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
         std::from_chars_result result{first, std::errc::invalid_argument};

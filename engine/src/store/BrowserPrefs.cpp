@@ -73,6 +73,12 @@ EM_JS(int, zguard_second_tab, (), {
     return typeof Module !== "undefined" && Module["zguardTab"] === "second" ? 1 : 0;
 });
 
+// The page shows the player that progress is not being saved, or is again.
+EM_JS(void, zguard_storage_notice, (int saving, const char* why), {
+    if (typeof Module !== "undefined" && Module["zguardStoreNotice"])
+        Module["zguardStoreNotice"](saving !== 0, UTF8ToString(why));
+});
+
 // clang-format on
 
 namespace zg {
@@ -97,6 +103,9 @@ public:
         if (zguard_storage_set(name.c_str(), text.c_str(), &size) == 0) return true;
         error = TakeStorageText(size);
         return false;
+    }
+    void SavingChanged(bool saving, const std::string& why) override {
+        zguard_storage_notice(saving ? 1 : 0, why.c_str());
     }
 };
 

@@ -152,6 +152,7 @@ void ItemPrefs::StopWriting(std::string why) {
     _notWritten = std::move(why);
     Debug::LogError("progress is not being saved ({0}): {1}. The game plays on without saving.", Path(),
                     _notWritten);
+    _storage.SavingChanged(false, _notWritten);
 }
 
 // The home scene writes its zombie count on every spawn, often unchanged: such
@@ -228,6 +229,7 @@ void ItemPrefs::CommitAndReport() {
         if (_notSaving) {
             _notSaving = false;
             Debug::Log("store {0}: progress is being saved again", Path());
+            _storage.SavingChanged(true, "");
         }
         return;
     }
@@ -238,6 +240,7 @@ void ItemPrefs::CommitAndReport() {
         Debug::LogError(
             "progress is not being saved ({0}): {1}. The game plays on and says when saving works again.",
             Path(), cause);
+        _storage.SavingChanged(false, cause);
     }
 }
 

@@ -70,6 +70,9 @@ public:
     virtual Read Get(const std::string& name, std::string& text) = 0;
     // The item written whole, or left as it was: false with the cause in error.
     virtual bool Set(const std::string& name, const std::string& text, std::string& error) = 0;
+    // Told when progress stops being saved (why says why) and when it is saved
+    // again, as the log says it: a page shows it to the player.
+    virtual void SavingChanged(bool /*saving*/, const std::string& /*why*/) {}
 };
 
 class ItemPrefs {

@@ -67,11 +67,11 @@ public:
     int drawCalls() const override;
     int instances() const override;
 
-
 private:
     void ReadInput() override;
     float NextFrameSeconds() override;
     void OutputAudio() override;
+    void Present() override;
     void Finish() override;
     void Draw(const detail::DrawList& list);
     // The canvas's drawing buffer sized to its place on the page; the screen size in pixels.
@@ -81,12 +81,13 @@ private:
     int _context = 0;
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<SdlAudio> _audio;
-    int _width = 0, _height = 0;   // the drawing buffer
+    int _width = 0, _height = 0; // the drawing buffer
     double _cssWidth = 0, _cssHeight = 0;
-    bool _framing = false; // a frame has begun: the next one's length is the time since _begun
-    double _begun = 0;     // milliseconds
+    bool _framing = false;    // a frame has begun: the next one's length is the time since _begun
+    double _begun = 0;        // milliseconds
     unsigned _shownCount = 0; // times the page has been shown again, as last seen
     bool _attached = false;
+    int64_t _presented = 0;
 };
 
 } // namespace zg
