@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/FloatChars.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Project.h"
@@ -14,7 +15,6 @@
 #include "engine/internal/ObjectPath.h"
 #include "engine/internal/Reflection.h"
 #include "engine/internal/UiWorld.h"
-#include "engine/FloatChars.h"
 
 #include <cxxabi.h>
 

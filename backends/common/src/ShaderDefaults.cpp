@@ -1,7 +1,7 @@
 #include "backends/common/ShaderDefaults.h"
 
-#include "engine/Log.h"
 #include "engine/FloatChars.h"
+#include "engine/Log.h"
 
 #include <charconv>
 #include <cmath>
