@@ -1,7 +1,12 @@
 #include "BackendFactory.h"
 
 #include "backends/headless/HeadlessBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "WebPage.h"
+#include "backends/web/WebBackend.h"
+#else
 #include "backends/sdl/SdlBackend.h"
+#endif
 
 #include <ostream>
 
@@ -10,6 +15,18 @@ namespace zg {
 std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& engine, std::ostream& notices,
                                                 std::string& error) {
     std::string why;
+#ifdef __EMSCRIPTEN__
+    (void)notices; // a page has a display, and Node's headless run needs no notice
+    // A page draws into its canvas; under Node the game runs headless.
+    if (!o.headless && o.autoplay == 0 && WebPage::Present()) {
+        WebOptions wo;
+        wo.sound = o.screenshot.empty() && o.benchFrames == 0;
+        std::unique_ptr<Backend> page = std::make_unique<WebBackend>(engine, wo);
+        if (page->Start(why)) return page;
+        error = "cannot draw: " + why;
+        return nullptr;
+    }
+#else
     if (!o.headless && o.autoplay == 0) {
         const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
         SdlOptions so;
@@ -28,6 +45,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& eng
         window.reset();
         notices << "zguard: no display (" << why << "); running headless\n";
     }
+#endif
     std::unique_ptr<Backend> headless = std::make_unique<HeadlessBackend>(engine);
     headless->Start(why);
     return headless;

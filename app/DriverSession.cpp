@@ -22,6 +22,12 @@
 
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "WebPage.h"
+
+#include <sstream>
+#endif
+
 namespace zg {
 namespace {
 
@@ -135,6 +141,13 @@ bool DriverSession::Start(const std::string& dataDir, std::string& error) {
         }
         _driverOptions.files = _options.driverFiles;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the driver is the page's own (window.zguard.driver), a script or not.
+    if (WebPage::Present()) {
+        _server = std::make_unique<driver::DriverServer>();
+        return _server->Start(0, error);
+    }
+#endif
     if (_options.driverPort < 0) return true;
     _server = std::make_unique<driver::DriverServer>();
     if (!_server->Start(static_cast<uint16_t>(_options.driverPort), error)) return false;
@@ -193,14 +206,17 @@ int DriverSession::Run(Engine& engine, Backend& backend) {
     driver.SetRecorder(_recorder.get());
 
     int rc = 0;
-    if (_replayer)
+    if (_replayer) {
         rc = RunReplay(engine, driver);
-    else if (!_options.script.empty())
+    } else if (!_options.script.empty()) {
         rc = RunScript(driver);
-    else if (_server)
+        // A page's game plays on after its script, for whoever watches it.
+        if (_server && !driver.quitRequested()) RunServer(driver, loop, backend);
+    } else if (_server) {
         rc = RunServer(driver, loop, backend);
-    else
+    } else {
         rc = RunRecord(loop, backend);
+    }
     if (_recorder) {
         std::string error;
         if (!_recorder->Close(engine, error)) {
@@ -219,6 +235,17 @@ int DriverSession::RunReplay(Engine& engine, driver::Driver& driver) {
 }
 
 int DriverSession::RunScript(driver::Driver& driver) {
+#ifdef __EMSCRIPTEN__
+    if (_server) {
+        WebPage::ScriptOutcome("running");
+        std::ostringstream failure;
+        const int rc = driver::ScriptRunner::Run(driver, _script, _options.script, _out, failure);
+        _err << failure.str();
+        std::string first = failure.str().substr(0, failure.str().find('\n'));
+        WebPage::ScriptOutcome(rc == 0 ? "passed" : "failed: " + first);
+        return rc;
+    }
+#endif
     return driver::ScriptRunner::Run(driver, _script, _options.script, _out, _err);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Check.h"
+#include "engine/FloatChars.h"
 #include "sdk/AdsConfig.h"
 
 #include <fmt/format.h>
@@ -183,7 +184,7 @@ const Option* Find(const std::string& name) {
 
 bool ParseNumber(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
+    auto [p, ec] = FloatChars::Parse(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/FloatChars.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Project.h"
@@ -400,10 +401,9 @@ void SceneProbe::Tidy(Json& v) {
         v = d > 0 ? "Infinity" : "-Infinity";
     } else if (static_cast<double>(static_cast<float>(d)) == d) {
         // A float's shortest digits, read back as a double: 0.1f shows as 0.1 and sets back to 0.1f.
-        char text[32];
-        const std::to_chars_result r = std::to_chars(text, text + sizeof text, static_cast<float>(d));
+        const std::string text = FloatChars::Shortest(static_cast<float>(d));
         double shortest = d;
-        std::from_chars(text, r.ptr, shortest);
+        FloatChars::Parse(text.data(), text.data() + text.size(), shortest);
         v = shortest;
     }
 }

@@ -1,4 +1,5 @@
 #include "sdk/AdsConfig.h"
+#include "engine/FloatChars.h"
 
 #include <fmt/format.h>
 
@@ -19,7 +20,7 @@ std::string Shown(std::string_view s) {
 
 bool Number(std::string_view s, double low, double high, double& out) {
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [p, ec] = FloatChars::Parse(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !(v >= low && v <= high)) return false;
     out = v;
     return true;

@@ -26,12 +26,12 @@ public:
     }
     void Completed(double at) override {
         Send([done = _completed, at = When(at)](PlacementNetworkCore& n) {
-            n.thread().Schedule(at, [done] { *done = true; });
+            n.events().Schedule(at, [done] { *done = true; });
         });
     }
     void Closed(double at) override {
         Send([p = _placement, s = _showing, done = _completed, at = When(at)](PlacementNetworkCore& n) {
-            n.thread().Schedule(at, [np = &n, p, s, done] {
+            n.events().Schedule(at, [np = &n, p, s, done] {
                 np->Finish(p, s, *done ? ShowResult::Finished : ShowResult::Skipped);
             });
         });
@@ -48,7 +48,7 @@ private:
         std::shared_ptr<PlacementNetworkCore> network = _network.lock();
         if (!network) return;
         PlacementNetworkCore* n = network.get();
-        n->thread().Command([n, step = std::move(step)] { step(*n); });
+        n->events().Command([n, step = std::move(step)] { step(*n); });
     }
 
     std::weak_ptr<PlacementNetworkCore> _network;
@@ -63,11 +63,11 @@ private:
 PlacementNetwork::PlacementNetwork() : _supported(Simulation::Ads().placementSupported) {
     const AdsConfig& c = Simulation::Ads();
     _core = std::make_shared<PlacementNetworkCore>(static_cast<uint64_t>(c.seed) * 2 + 2, c.defaultPlacement,
-                                                   c.rewardedPlacements);
+                                                   c.rewardedPlacements, Simulation::NetworkThreads());
 }
 
 PlacementNetwork::~PlacementNetwork() {
-    _core->thread().Stop();
+    _core->events().Stop();
 }
 
 void PlacementNetwork::AddListener(PlacementListener* listener) {
@@ -76,14 +76,14 @@ void PlacementNetwork::AddListener(PlacementListener* listener) {
 
 void PlacementNetwork::Initialize(const std::string& gameId) {
     PlacementNetworkCore* n = _core.get();
-    n->thread().Command([n, gameId, at = Time::realtimeSinceStartup()] { n->RunInitialize(gameId, at); });
+    n->events().Command([n, gameId, at = Time::realtimeSinceStartup()] { n->RunInitialize(gameId, at); });
 }
 
 void PlacementNetwork::Load(const std::string& placementId) {
     if (!_core->BeginLoad(placementId)) return;
     const AdsConfig& c = Simulation::Ads();
     PlacementNetworkCore* n = _core.get();
-    n->thread().Command([n, placementId, at = Time::realtimeSinceStartup(),
+    n->events().Command([n, placementId, at = Time::realtimeSinceStartup(),
                          fill = c.Fill(AdNetwork::Placement, _core->KindOf(placementId)),
                          latency = c.latency] { n->RunLoad(placementId, at, fill, latency); });
 }

@@ -6,9 +6,9 @@
 namespace zg::sdk {
 
 PlacementNetworkCore::PlacementNetworkCore(uint64_t seed, std::string defaultPlacement,
-                                           std::vector<std::string> rewarded)
+                                           std::vector<std::string> rewarded, bool thread)
     : _default(std::move(defaultPlacement)), _rewarded(std::move(rewarded)), _random(seed),
-      _thread("the placement ad network") {}
+      _events("the placement ad network", thread) {}
 
 AdKind PlacementNetworkCore::KindOf(const std::string& placement) const {
     return std::find(_rewarded.begin(), _rewarded.end(), placement) != _rewarded.end() ? AdKind::Rewarded
@@ -69,7 +69,7 @@ void PlacementNetworkCore::RunLoad(const std::string& placement, double at, doub
         return;
     }
     const bool filled = _random.Chance(fill);
-    _thread.Schedule(at + latency, [this, placement, filled] {
+    _events.Schedule(at + latency, [this, placement, filled] {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             State& s = _placements[placement];
@@ -86,7 +86,7 @@ void PlacementNetworkCore::RunLoad(const std::string& placement, double at, doub
 }
 
 void PlacementNetworkCore::RaiseStart(const std::string& placement, double at) {
-    _thread.Schedule(at, [this, placement] {
+    _events.Schedule(at, [this, placement] {
         for (PlacementListener* l : Listeners())
             l->OnStart(placement);
     });
@@ -103,11 +103,11 @@ void PlacementNetworkCore::Finish(const std::string& placement, uint64_t showing
 
 void PlacementNetworkCore::RaiseFinish(const std::string& placement, uint64_t showing, double at,
                                        ShowResult result) {
-    _thread.Schedule(at, [this, placement, showing, result] { Finish(placement, showing, result); });
+    _events.Schedule(at, [this, placement, showing, result] { Finish(placement, showing, result); });
 }
 
 void PlacementNetworkCore::RaiseError(const std::string& message, double at) {
-    _thread.Schedule(at, [this, message] {
+    _events.Schedule(at, [this, message] {
         for (PlacementListener* l : Listeners())
             l->OnError(message);
     });

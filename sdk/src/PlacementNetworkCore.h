@@ -1,11 +1,12 @@
 #pragma once
-// PlacementNetworkCore is the inside of the placement network: its thread, its
-// chance, the state of each placement, the listeners and the one advert that may
-// be on screen. Placement states change only on the network's thread, when an
-// event is raised, or on the main thread when the game loads or shows; both
-// under the lock, and the thread runs only while a frame waits for it.
+// PlacementNetworkCore is the inside of the placement network: its events'
+// producer, its chance, the state of each placement, the listeners and the one
+// advert that may be on screen. Placement states change only on the network's
+// thread, when an event is raised, or on the main thread when the game loads or
+// shows; both under the lock, and the network's thread runs only in a frame's
+// first step.
 
-#include "EventThread.h"
+#include "EventProducer.h"
 #include "SimRandom.h"
 
 #include "sdk/AdKind.h"
@@ -23,9 +24,11 @@ class PlacementNetworkCore {
 public:
     enum class State { None, Loading, Ready };
 
-    PlacementNetworkCore(uint64_t seed, std::string defaultPlacement, std::vector<std::string> rewarded);
+    // thread: its events on a thread of its own, else on the main thread.
+    PlacementNetworkCore(uint64_t seed, std::string defaultPlacement, std::vector<std::string> rewarded,
+                         bool thread);
 
-    EventThread& thread() { return _thread; }
+    EventProducer& events() { return _events; }
     const std::string& defaultPlacement() const { return _default; }
     AdKind KindOf(const std::string& placement) const;
 
@@ -59,8 +62,8 @@ private:
     std::map<std::string, State> _placements;
     std::vector<PlacementListener*> _listeners;
     uint64_t _onScreen = 0;
-    // Last: the thread starts once everything it uses exists.
-    EventThread _thread;
+    // Last: its thread starts once everything it uses exists.
+    EventProducer _events;
 };
 
 } // namespace zg::sdk

@@ -20,6 +20,11 @@ std::string& Dir() {
     return d;
 }
 
+bool& Threads() {
+    static bool t = ZG_THREADS;
+    return t;
+}
+
 } // namespace
 
 void Simulation::Configure(const AdsConfig& config) {
@@ -44,6 +49,14 @@ void Simulation::SetDataDir(const std::string& dir) {
 
 const std::string& Simulation::DataDir() {
     return Dir();
+}
+
+void Simulation::SetNetworkThreads(bool threads) {
+    Threads() = ZG_THREADS && threads;
+}
+
+bool Simulation::NetworkThreads() {
+    return Threads();
 }
 
 } // namespace zg::sdk

@@ -41,7 +41,7 @@ private:
         std::shared_ptr<UnitNetworkCore> network = _network.lock();
         if (!network) return;
         UnitNetworkCore* n = network.get();
-        n->thread().Command([n, step = std::move(step)] { step(*n); });
+        n->events().Command([n, step = std::move(step)] { step(*n); });
     }
 
     std::weak_ptr<UnitNetworkCore> _network;
@@ -71,7 +71,7 @@ void UnitAd::LoadAd(const AdRequest&) {
     }
     const AdsConfig& c = Simulation::Ads();
     UnitNetworkCore* n = network.get();
-    n->thread().Command([n, self = shared_from_this(), at = Time::realtimeSinceStartup(),
+    n->events().Command([n, self = shared_from_this(), at = Time::realtimeSinceStartup(),
                          fill = c.Fill(AdNetwork::Unit, _kind),
                          latency = c.latency] { n->RunLoad(self, at, fill, latency); });
 }

@@ -21,16 +21,17 @@ bool Digits(const std::string& s, size_t from, size_t count) {
 } // namespace
 
 UnitNetwork::UnitNetwork()
-    : _core(std::make_shared<UnitNetworkCore>(static_cast<uint64_t>(Simulation::Ads().seed) * 2 + 1)) {}
+    : _core(std::make_shared<UnitNetworkCore>(static_cast<uint64_t>(Simulation::Ads().seed) * 2 + 1,
+                                              Simulation::NetworkThreads())) {}
 
 UnitNetwork::~UnitNetwork() {
-    _core->thread().Stop();
+    _core->events().Stop();
 }
 
 void UnitNetwork::Initialize(std::function<void()> onComplete) {
     UnitNetworkCore* n = _core.get();
-    n->thread().Command([n, onComplete = std::move(onComplete), at = Time::realtimeSinceStartup()] {
-        if (onComplete) n->thread().Schedule(at, onComplete);
+    n->events().Command([n, onComplete = std::move(onComplete), at = Time::realtimeSinceStartup()] {
+        if (onComplete) n->events().Schedule(at, onComplete);
     });
 }
 

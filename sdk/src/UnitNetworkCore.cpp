@@ -4,7 +4,8 @@
 
 namespace zg::sdk {
 
-UnitNetworkCore::UnitNetworkCore(uint64_t seed) : _random(seed), _thread("the unit ad network") {}
+UnitNetworkCore::UnitNetworkCore(uint64_t seed, bool thread)
+    : _random(seed), _events("the unit ad network", thread) {}
 
 bool UnitNetworkCore::TakeScreen(uint64_t serial) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -36,7 +37,7 @@ void UnitNetworkCore::RunLoad(const std::shared_ptr<UnitAd>& ad, double at, doub
         error.message = "No ad to show.";
     }
     error.response.responseId = std::to_string(++_responses);
-    _thread.Schedule(at + latency, [ad, filled, error] {
+    _events.Schedule(at + latency, [ad, filled, error] {
         {
             std::lock_guard<std::mutex> lock(ad->_mutex);
             if (ad->_state != UnitAd::State::Loading) return;
@@ -48,7 +49,7 @@ void UnitNetworkCore::RunLoad(const std::shared_ptr<UnitAd>& ad, double at, doub
 }
 
 void UnitNetworkCore::RaiseOpening(const std::shared_ptr<UnitAd>& ad, double at) {
-    _thread.Schedule(at, [ad] {
+    _events.Schedule(at, [ad] {
         {
             std::lock_guard<std::mutex> lock(ad->_mutex);
             if (!Live(*ad)) return;
@@ -59,7 +60,7 @@ void UnitNetworkCore::RaiseOpening(const std::shared_ptr<UnitAd>& ad, double at)
 
 void UnitNetworkCore::RaiseReward(const std::shared_ptr<UnitAd>& ad, double at, Reward reward) {
     if (ad->kind() != AdKind::Rewarded) return;
-    _thread.Schedule(at, [ad, reward] {
+    _events.Schedule(at, [ad, reward] {
         {
             std::lock_guard<std::mutex> lock(ad->_mutex);
             if (!Live(*ad)) return;
@@ -69,7 +70,7 @@ void UnitNetworkCore::RaiseReward(const std::shared_ptr<UnitAd>& ad, double at, 
 }
 
 void UnitNetworkCore::RaiseClosed(const std::shared_ptr<UnitAd>& ad, double at) {
-    _thread.Schedule(at, [this, ad] {
+    _events.Schedule(at, [this, ad] {
         FreeScreen(ad->_serial);
         {
             std::lock_guard<std::mutex> lock(ad->_mutex);
@@ -81,7 +82,7 @@ void UnitNetworkCore::RaiseClosed(const std::shared_ptr<UnitAd>& ad, double at) 
 }
 
 void UnitNetworkCore::RaiseFailedToShow(const std::shared_ptr<UnitAd>& ad, double at, std::string message) {
-    _thread.Schedule(at, [this, ad, message] {
+    _events.Schedule(at, [this, ad, message] {
         FreeScreen(ad->_serial);
         {
             std::lock_guard<std::mutex> lock(ad->_mutex);

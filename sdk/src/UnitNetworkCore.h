@@ -1,10 +1,11 @@
 #pragma once
-// UnitNetworkCore is the inside of the unit network: its thread, its chance, the
-// one advert that may be on screen, and the steps that run on the thread. Its
+// UnitNetworkCore is the inside of the unit network: its events' producer, its
+// chance, the one advert that may be on screen, and the steps that run on the
+// network's thread. Its
 // adverts reach it through a weak pointer, so an advert that outlives the
 // network simply does nothing.
 
-#include "EventThread.h"
+#include "EventProducer.h"
 #include "SimRandom.h"
 
 #include "sdk/UnitAd.h"
@@ -18,9 +19,10 @@ namespace zg::sdk {
 
 class UnitNetworkCore {
 public:
-    explicit UnitNetworkCore(uint64_t seed);
+    // thread: its events on a thread of its own, else on the main thread.
+    UnitNetworkCore(uint64_t seed, bool thread);
 
-    EventThread& thread() { return _thread; }
+    EventProducer& events() { return _events; }
     uint64_t NextSerial() { return ++_serials; }
 
     // The screen: one advert at a time.
@@ -45,8 +47,8 @@ private:
     uint64_t _responses = 0;
     std::mutex _mutex;
     uint64_t _onScreen = 0;
-    // Last: the thread starts once everything it uses exists.
-    EventThread _thread;
+    // Last: its thread starts once everything it uses exists.
+    EventProducer _events;
 };
 
 } // namespace zg::sdk

@@ -104,52 +104,91 @@ TEST_F(DispatcherTest, WhatIsStillQueuedWhenTheEngineGoesIsDropped) {
     EXPECT_FALSE(ran);
 }
 
-// Two producer threads that are slow to answer every frame, as on a loaded
-// machine, post calls stamped with their due times.
+// Two producers post calls stamped with their due times: on threads that are
+// slow to answer every frame, as on a loaded machine, or pumped on the main
+// thread, or one of each. Each form runs at the same frames and gives the same
+// order. One call is due at the very real time of a frame, and runs in it.
 TEST_F(DispatcherTest, StampedCallsRunAtTheFirstFrameAtOrPastTheirTimeInTimeThenProducerOrder) {
-    StartEngine();
     struct Ran {
         std::string who;
         double due;
         double real;
     };
-    std::vector<Ran> ran;
-    const std::vector<double> dues[2] = {{0.05, 0.1, 0.1, 0.5}, {0.01, 0.1, 0.26}};
+    StartEngine();
+    backend->Step(12);
+    const double frame12 = Time::realtimeSinceStartup();
+    TearDown();
+    const std::vector<double> dues[2] = {{0.05, 0.1, 0.1, 0.5}, {0.01, 0.1, frame12, 0.26}};
     const std::string names[2] = {"A", "B"};
-    std::unique_ptr<MainThreadDispatcher::Producer> producers[2];
-    for (int i = 0; i < 2; ++i) {
-        producers[i] = std::make_unique<MainThreadDispatcher::Producer>(names[i]);
-        producers[i]->Wake();
-    }
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i)
-        threads.emplace_back([&, i] {
-            MainThreadDispatcher::Producer& p = *producers[i];
-            size_t next = 0;
-            while (std::optional<double> now = p.WaitForFrame()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                for (; next < dues[i].size() && dues[i][next] <= *now; ++next) {
-                    MainThreadDispatcher::Producer::Stamp stamp(p, dues[i][next]);
-                    MainThreadDispatcher::Post([&ran, who = names[i], due = dues[i][next]] {
-                        ran.push_back({who, due, Time::realtimeSinceStartup()});
-                    });
-                }
-                p.Produced(next < dues[i].size() ? dues[i][next] : std::numeric_limits<double>::infinity());
+    struct Form {
+        const char* what;
+        bool pumped[2];
+    } forms[] = {
+        {"two threads", {false, false}}, {"two pumps", {true, true}}, {"a pump and a thread", {true, false}}};
+    std::vector<double> turnsOnThreads[2];
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        StartEngine();
+        std::vector<Ran> ran;
+        std::vector<double> turns[2]; // the real times at which each producer ran
+        size_t next[2] = {0, 0};
+        std::unique_ptr<MainThreadDispatcher::Producer> producers[2];
+        // One turn of producer i in the frame at now; returns when it has something due next.
+        auto produce = [&](int i, double now) {
+            turns[i].push_back(now);
+            for (; next[i] < dues[i].size() && dues[i][next[i]] <= now; ++next[i]) {
+                MainThreadDispatcher::Producer::Stamp stamp(*producers[i], dues[i][next[i]]);
+                MainThreadDispatcher::Post([&ran, who = names[i], due = dues[i][next[i]]] {
+                    ran.push_back({who, due, Time::realtimeSinceStartup()});
+                });
             }
-        });
-    backend->Step(40);
-    for (int i = 0; i < 2; ++i) {
-        producers[i]->Stop();
-        threads[static_cast<size_t>(i)].join();
-    }
+            return next[i] < dues[i].size() ? dues[i][next[i]] : std::numeric_limits<double>::infinity();
+        };
+        for (int i = 0; i < 2; ++i) {
+            MainThreadDispatcher::Producer::Pump pump;
+            if (form.pumped[i]) pump = [&, i](double now) { return produce(i, now); };
+            producers[i] = std::make_unique<MainThreadDispatcher::Producer>(names[i], pump);
+            producers[i]->Wake();
+        }
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; ++i)
+            if (!form.pumped[i])
+                threads.emplace_back([&, i] {
+                    MainThreadDispatcher::Producer& p = *producers[i];
+                    while (std::optional<double> now = p.WaitForFrame()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                        p.Produced(produce(i, *now));
+                    }
+                });
+        backend->Step(40);
+        for (int i = 0; i < 2; ++i)
+            producers[i]->Stop();
+        for (std::thread& t : threads)
+            t.join();
 
-    std::vector<std::string> order;
-    for (const Ran& r : ran) {
-        order.push_back(r.who + fmt::format("{}", r.due));
-        EXPECT_GE(r.real, r.due) << r.who << " " << r.due << ": never early";
-        EXPECT_LT(r.real - HeadlessBackend::FrameSeconds, r.due) << r.who << " " << r.due << ": never late";
+        std::vector<std::string> order;
+        for (const Ran& r : ran) {
+            order.push_back(r.who + fmt::format("{:.3}", r.due));
+            EXPECT_GE(r.real, r.due) << r.who << " " << r.due << ": never early";
+            EXPECT_LT(r.real - HeadlessBackend::FrameSeconds, r.due)
+                << r.who << " " << r.due << ": never late";
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"B0.01", "A0.05", "A0.1", "A0.1", "B0.1", "B0.2", "B0.26",
+                                                   "A0.5"}));
+        // Woken at the first frame, then only at the frames where something falls due.
+        EXPECT_EQ(turns[0].size(), 4u);
+        EXPECT_EQ(turns[1].size(), 4u);
+        if (!form.pumped[0] && !form.pumped[1]) {
+            for (int i = 0; i < 2; ++i)
+                turnsOnThreads[i] = turns[i];
+        } else {
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(turns[i], turnsOnThreads[i]) << names[i] << " runs when its thread would have";
+        }
+        for (std::unique_ptr<MainThreadDispatcher::Producer>& p : producers)
+            p.reset();
+        TearDown();
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"B0.01", "A0.05", "A0.1", "A0.1", "B0.1", "B0.26", "A0.5"}));
 }
 
 // A program that never ends its engine (a fuzzer, a tool) leaves its network

@@ -1,5 +1,6 @@
-// The simulated ad networks on their own threads, driven frame by frame: what
-// the game's thread hears, and at which frame.
+// The simulated ad networks, driven frame by frame: what the game's thread
+// hears, and at which frame. Each case runs twice, with the networks' events
+// raised on their own threads and on the main thread: the same in both.
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zg::sdk {
@@ -25,11 +27,14 @@ using zg::test::AssetsDir;
 struct HeardEvent {
     std::string what;
     double real; // of the frame whose start ran it
+    bool onMain; // raised on the main thread
 };
 
-class NetworkTest : public ::testing::Test, public PlacementListener {
+// Whether the networks run on threads of their own.
+class NetworkTest : public ::testing::TestWithParam<bool>, public PlacementListener {
 protected:
     void SetUp() override {
+        Simulation::SetNetworkThreads(GetParam());
         config = AdsConfig::Headless();
         Simulation::Configure(config);
         engine = std::make_unique<Engine>(EngineConfig{AssetsDir(), 1});
@@ -40,6 +45,7 @@ protected:
         placement.reset();
         backend.reset();
         engine.reset();
+        Simulation::SetNetworkThreads(true);
     }
     void Configure(void (*change)(AdsConfig&)) {
         change(config);
@@ -54,7 +60,9 @@ protected:
     }
     // On a network's thread, as a game's handler would: hand it to the main thread.
     void Hear(std::string what) {
-        MainThreadDispatcher::Post([this, what] { heard.push_back({what, Time::realtimeSinceStartup()}); });
+        MainThreadDispatcher::Post([this, what, onMain = std::this_thread::get_id() == main] {
+            heard.push_back({what, Time::realtimeSinceStartup(), onMain});
+        });
     }
     std::shared_ptr<UnitAd> Rewarded(const std::string& id = "zg-app-pub-0000000000000000/0000000002") {
         std::shared_ptr<UnitAd> ad = unit->CreateAd(AdKind::Rewarded, id);
@@ -75,12 +83,13 @@ protected:
               : r == ShowResult::Skipped ? " skipped"
                                          : " failed"));
     }
-    // What was heard since the last call, each checked to have come at the first
-    // frame at or past from + its offset.
+    // What was heard since the last call, each checked to have come from the
+    // thread the test asked for, at the first frame at or past from + its offset.
     std::vector<std::string> Take(double from, const std::vector<double>& offsets) {
         std::vector<std::string> out;
         for (size_t i = 0; i < heard.size(); ++i) {
             out.push_back(heard[i].what);
+            EXPECT_EQ(heard[i].onMain, !Simulation::NetworkThreads()) << heard[i].what;
             if (i >= offsets.size()) continue;
             const double due = from + offsets[i];
             EXPECT_GE(heard[i].real, due) << heard[i].what;
@@ -96,9 +105,15 @@ protected:
     std::unique_ptr<UnitNetwork> unit;
     std::unique_ptr<PlacementNetwork> placement;
     std::vector<HeardEvent> heard;
+    const std::thread::id main = std::this_thread::get_id();
 };
 
-TEST_F(NetworkTest, EachViewerActionBecomesTheNetworksEventsAtTheirTimes) {
+INSTANTIATE_TEST_SUITE_P(Forms, NetworkTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnTheirThreads" : "OnTheMainThread";
+                         });
+
+TEST_P(NetworkTest, EachViewerActionBecomesTheNetworksEventsAtTheirTimes) {
     struct Case {
         ViewerAction action;
         std::vector<std::string> unit;
@@ -149,7 +164,7 @@ TEST_F(NetworkTest, EachViewerActionBecomesTheNetworksEventsAtTheirTimes) {
     }
 }
 
-TEST_F(NetworkTest, AShowThatCannotHappenFailsAtOnce) {
+TEST_P(NetworkTest, AShowThatCannotHappenFailsAtOnce) {
     Configure([](AdsConfig& c) { c.viewer = ViewerAction::Never; });
     StartNetworks();
     std::shared_ptr<UnitAd> first = Rewarded();
@@ -188,7 +203,7 @@ TEST_F(NetworkTest, AShowThatCannotHappenFailsAtOnce) {
     EXPECT_EQ(Take(now, {0}), (std::vector<std::string>{"opening"}));
 }
 
-TEST_F(NetworkTest, LoadsFailByChanceByAMalformedIdOrBeforeTheNetworkStarts) {
+TEST_P(NetworkTest, LoadsFailByChanceByAMalformedIdOrBeforeTheNetworkStarts) {
     EXPECT_TRUE(UnitNetwork::IsUnitId("zg-app-pub-1234567890123456/1234567890"));
     for (const char* bad :
          {"zg-app-pub-1234567890123456~1234567890", "zg-app-pub-123456789012345/12345678901",

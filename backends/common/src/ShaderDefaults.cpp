@@ -1,5 +1,6 @@
 #include "backends/common/ShaderDefaults.h"
 
+#include "engine/FloatChars.h"
 #include "engine/Log.h"
 
 #include <charconv>
@@ -50,7 +51,7 @@ std::map<std::string, float> ShaderDefaults::Read(std::string_view source, std::
         if (read) {
             const std::string_view number = words[3];
             const char* last = number.data() + number.size();
-            const std::from_chars_result parsed = std::from_chars(number.data(), last, value);
+            const std::from_chars_result parsed = FloatChars::Parse(number.data(), last, value);
             read = parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(value);
         }
         if (!read) {

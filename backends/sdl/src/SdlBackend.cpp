@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlBackend.h"
 
 #include "GlRenderer.h"
+#include "PngEncoder.h"
 #include "SdlAudio.h"
 
 #include "engine/Audio.h"
@@ -8,7 +9,6 @@
 #include "engine/internal/EngineCore.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,16 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 double Millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// SDL_image writes through stdio and does not report a failed close, so a
-// full disk looked like success: the PNG is made in memory, and its caller
-// writes it with every step checked.
-size_t AppendToBuffer(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size * count);
-    return count;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -302,27 +292,7 @@ bool SdlBackend::Picture(std::vector<uint8_t>& png, std::string& error) {
         error = "cannot read the picture back from OpenGL";
         return false;
     }
-    // Blending leaves partial alpha in the picture; a screenshot is opaque.
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = 255;
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
-    png.clear();
-    SDL_RWops* rw = SDL_AllocRW();
-    bool ok = rw != nullptr;
-    if (ok) {
-        rw->write = &AppendToBuffer;
-        rw->hidden.unknown.data1 = &png;
-        ok = IMG_SavePNG_RW(s, rw, 0) == 0;
-        SDL_FreeRW(rw);
-    }
-    if (!ok) error = std::string("cannot make the PNG: ") + IMG_GetError();
-    SDL_FreeSurface(s);
-    return ok;
+    return gl::PngEncoder::Encode(rgba, w, h, png, error);
 }
 
 } // namespace zg

@@ -19,6 +19,10 @@ namespace {
 
 std::string FindFont() {
     if (const char* env = std::getenv("ZGUARD_FONT"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    // The web build's own, cut to the letters of the game's texts.
+    return "/fonts/zguard.ttf";
+#endif
     // Debian's fonts-wqy-microhei: Latin and Chinese in one face.
     for (const char* p :
          {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"})

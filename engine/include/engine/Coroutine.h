@@ -8,7 +8,17 @@
 // are recycled by size, so a sequence started at every shot allocates nothing
 // once the game has run a while.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The web build's libc++ (emscripten 3.1.6) has them under their older name.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace std
+#endif
 #include <cstddef>
 #include <exception>
 #include <utility>

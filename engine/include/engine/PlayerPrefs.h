@@ -57,6 +57,9 @@
 //
 // Without an open store, reads return their default and writes are dropped with
 // an error line: the game goes on.
+//
+// A browser build serves this API from localStorage instead (BrowserPrefs);
+// engine/src/store/ItemPrefs.h says what changes there.
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,5 +1,6 @@
 #include "engine/MainThreadDispatcher.h"
 
+#include "engine/Check.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 
@@ -71,10 +72,36 @@ void MainThreadDispatcher::Post(Ref<Component> owner, std::function<void()> fn) 
 }
 
 bool MainThreadDispatcher::CaughtUp(const Producer& p, double now) {
-    if (p._stopped) return true;
+    // A pumped one had its turn before the frame waits for any thread.
+    if (p._stopped || p._pump) return true;
     // One that already made a frame give up is not waited for again until it answers.
     if (p._reported) return true;
     return !p._woken && !p._busy && p._next > now;
+}
+
+void MainThreadDispatcher::RunPumps(double now) {
+    State& st = Shared();
+    // By number, not address: an earlier pump may end a producer and a new one take its place.
+    std::vector<uint32_t> due;
+    {
+        std::lock_guard<std::mutex> lock(st.mutex);
+        for (const Producer* p : st.producers)
+            if (p->_pump && !p->_stopped && (p->_woken || p->_next <= now)) due.push_back(p->_id);
+    }
+    for (uint32_t id : due) {
+        Producer* p = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(st.mutex);
+            for (Producer* q : st.producers)
+                if (q->_id == id && !q->_stopped) p = q;
+            if (!p) continue;
+            p->_woken = false;
+        }
+        // Unlocked: what the pump posts takes the mutex.
+        const double next = p->_pump(now);
+        std::lock_guard<std::mutex> lock(st.mutex);
+        p->Answered(next, now);
+    }
 }
 
 int MainThreadDispatcher::RunDue(double now) {
@@ -82,9 +109,13 @@ int MainThreadDispatcher::RunDue(double now) {
     std::vector<std::string> late;
     {
         State& st = Shared();
+        {
+            std::lock_guard<std::mutex> lock(st.mutex);
+            st.frameTime = now;
+            ++st.frame;
+        }
+        RunPumps(now);
         std::unique_lock<std::mutex> lock(st.mutex);
-        st.frameTime = now;
-        ++st.frame;
         const auto all = [&] {
             return std::all_of(st.producers.begin(), st.producers.end(),
                                [&](const Producer* p) { return CaughtUp(*p, now); });
@@ -129,8 +160,8 @@ void MainThreadDispatcher::Clear() {
 
 // ---- producers
 
-MainThreadDispatcher::Producer::Producer(std::string name)
-    : _name(std::move(name)), _next(std::numeric_limits<double>::infinity()) {
+MainThreadDispatcher::Producer::Producer(std::string name, Pump pump)
+    : _name(std::move(name)), _pump(std::move(pump)), _next(std::numeric_limits<double>::infinity()) {
     State& st = Shared();
     std::lock_guard<std::mutex> lock(st.mutex);
     _id = st.nextProducer++;
@@ -152,6 +183,8 @@ void MainThreadDispatcher::Producer::Wake() {
 }
 
 std::optional<double> MainThreadDispatcher::Producer::WaitForFrame() {
+    ZG_CHECK(!_pump, "{0}: WaitForFrame on a pumped producer would wait forever. Its pump is called instead.",
+             _name);
     State& st = Shared();
     std::unique_lock<std::mutex> lock(st.mutex);
     st.frameChanged.wait(lock, [&] {
@@ -167,12 +200,15 @@ std::optional<double> MainThreadDispatcher::Producer::WaitForFrame() {
 void MainThreadDispatcher::Producer::Produced(double next) {
     State& st = Shared();
     std::lock_guard<std::mutex> lock(st.mutex);
+    Answered(next, st.frameTime);
+    st.producerAnswered.notify_all();
+}
+
+void MainThreadDispatcher::Producer::Answered(double next, double frameTime) {
     _busy = false;
     _reported = false;
     // Nothing can be due at a frame that has already run.
-    _next =
-        next > st.frameTime ? next : std::nextafter(st.frameTime, std::numeric_limits<double>::infinity());
-    st.producerAnswered.notify_all();
+    _next = next > frameTime ? next : std::nextafter(frameTime, std::numeric_limits<double>::infinity());
 }
 
 void MainThreadDispatcher::Producer::Stop() {

@@ -6,13 +6,12 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h> // environ
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
-
-extern char** environ;
 
 namespace zg {
 namespace {
@@ -98,6 +97,11 @@ bool Application::OpenURL(const std::string& url) {
     }
     if (Engine* engine = Engine::Current(); engine && engine->core().hooks().openURL)
         return engine->core().hooks().openURL(url);
+#ifdef __EMSCRIPTEN__
+    // A page's backend opens addresses itself; under Node there is nothing to open them with.
+    Debug::LogWarning("not opening {0}: nothing here opens web addresses", url);
+    return false;
+#else
     // xdg-open gets the address as one argument; no shell ever sees it.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid;
@@ -106,6 +110,7 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace zg

@@ -1,6 +1,7 @@
 #pragma once
 // PlacementListener hears the placement network. Every call comes on the
-// network's thread, never on the game's.
+// network's thread (see PlacementNetwork), never in the game's own code: a
+// listener only hands it on to the main thread.
 
 #include <string>
 

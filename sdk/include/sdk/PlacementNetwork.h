@@ -4,8 +4,9 @@
 // (the default placement when no name is given), Show plays it, and the
 // listeners hear ready, error, start and finish (failed, skipped or finished)
 // on the network's own thread, after the configured latency, as a real SDK
-// raises them. Like the unit network its thread is a producer of the main-thread
-// dispatcher, and it lives between the engine's start and end.
+// raises them. Like the unit network its thread (or the main thread, without
+// threads) is a producer of the main-thread dispatcher, and it lives between
+// the engine's start and end.
 //
 // A load fills by the configured chance or reports an error. A shown placement
 // is spent until it is loaded again. Showing one that is not ready finishes it

@@ -24,6 +24,12 @@ public:
     // Empty: nothing is recorded.
     static void SetDataDir(const std::string& dir);
     static const std::string& DataDir();
+    // Whether the networks made from now on raise their events on threads of
+    // their own (the default) or on the main thread at the start of a frame; the
+    // run is the same. A build without threads (ZG_THREADS off, as in the
+    // browser) has only the main thread: NetworkThreads is false there.
+    static void SetNetworkThreads(bool threads);
+    static bool NetworkThreads();
 };
 
 } // namespace zg::sdk

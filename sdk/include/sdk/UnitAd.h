@@ -1,8 +1,9 @@
 #pragma once
 // UnitAd is one advert of the unit network for one unit id, interstitial or
 // rewarded: load it with a request, show it once it is loaded, destroy it when
-// done. Its events are raised on the network's thread, never on the game's: set
-// the handlers before the first LoadAd and leave them alone afterwards. A
+// done. Its events are raised on the network's thread (see UnitNetwork), never
+// in the game's own code: a handler only hands the event on to the main thread.
+// Set the handlers before the first LoadAd and leave them alone afterwards. A
 // destroyed advert raises nothing more. An advert belongs to its network: use it
 // only while the network lives. Loading, showing and destroying are for the main
 // thread.

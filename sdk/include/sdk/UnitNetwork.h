@@ -2,9 +2,11 @@
 // UnitNetwork is the simulated interstitial-and-rewarded advertising network: it
 // makes adverts for unit ids (UnitAd) and runs on a thread of its own, which
 // raises every event of its adverts, after the configured latency, as a real
-// network's SDK does. The thread is a producer of the main-thread dispatcher:
-// an event due at real time t reaches a handler that posts to the main thread
-// at the first frame whose real time is at or past t, on every run alike.
+// network's SDK does; when Simulation::NetworkThreads() is false (always, in a
+// build without threads) the main thread raises them at the start of a frame
+// instead. Either is a producer of the main-thread dispatcher: an event due at
+// real time t reaches a handler that posts to the main thread at the first
+// frame whose real time is at or past t, on every run and in both forms alike.
 // Create it on the main thread after the engine has started and destroy it
 // before the engine goes; destroying it stops its thread, and its adverts raise
 // nothing more.

@@ -4,7 +4,13 @@
 
 namespace zg {
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 150000
+// The web build's libc++ cannot make its strings and functions at compile time;
+// the state is still made before any code of the game runs.
+RunState RunState::Current{};
+#else
 constinit RunState RunState::Current{};
+#endif
 
 void RunState::Watch() {
     if (_watched) return;
