@@ -23,13 +23,35 @@ add_dependencies(zguard zg_web_font)
 
 file(GLOB_RECURSE zg_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 
+# Asyncify lets the game's loops and the driver's waits yield to the browser at
+# each frame (WebBackend::Pace) instead of being turned inside out. Only the
+# functions that can be on the stack when Pace yields are rewritten for it:
+# rewriting them all (the default, since any indirect call might reach Pace)
+# made the simulation half as fast and the program half as large again. Each
+# name is a pattern of the functions' full names; a new caller of Pace, or of
+# a driver command that runs frames, belongs here. The browser tests run every
+# such path (a page's play, a script, the page's driver).
+set(zg_asyncify_only
+  main
+  zg::Cli::*
+  zg::*RunMode*
+  zg::DriverSession::*
+  zg::GameRun::*
+  zg::Backend::Run*
+  zg::WebBackend::Pace*
+  zg::*BackendLoop::*
+  zg::driver::Driver::*
+  zg::driver::ScriptRunner::*
+  zg::driver::DriverServer::*)
+list(JOIN zg_asyncify_only "\n" zg_asyncify_text)
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify-only.txt "${zg_asyncify_text}\n")
+
 # What both programs are built with:
-# - Asyncify: the game's loops and the driver's waits yield to the browser at
-#   each frame (WebBackend::Pace) instead of being turned inside out;
+# - Asyncify for the functions above;
 # - memory that grows: a 10,000-soldier squad needs more than a phone game's start;
 # - no exception catching outside the driver's request parser (it is slower).
 set(zg_web_link
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify-only.txt
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0 -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']")
@@ -39,7 +61,8 @@ target_link_options(zguard PRIVATE ${zg_web_link}
   -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createZguard
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/font/zguard.ttf@/fonts/zguard.ttf")
-set_property(TARGET zguard APPEND PROPERTY LINK_DEPENDS ${zg_assets} ${CMAKE_BINARY_DIR}/font/zguard.ttf)
+set_property(TARGET zguard APPEND PROPERTY LINK_DEPENDS ${zg_assets} ${CMAKE_BINARY_DIR}/font/zguard.ttf
+  ${CMAKE_BINARY_DIR}/asyncify-only.txt)
 
 add_executable(zguard-node main.cpp)
 target_link_libraries(zguard-node PRIVATE zg_app)
