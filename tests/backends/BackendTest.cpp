@@ -26,8 +26,11 @@ public:
         return false;
     }
 
+    bool shown() const override { return !away; }
+
     std::vector<std::string> steps;
     bool quitOnInput = false;
+    bool away = false;
 
 protected:
     void ReadInput() override {
@@ -54,6 +57,23 @@ TEST_F(BackendTest, AFrameReadsInputTicksByItsRealLengthThenPresents) {
     EXPECT_EQ(backend.frames(), 1);
     EXPECT_FLOAT_EQ(backend.lastFrameSeconds(), 0.05f);
     EXPECT_NEAR(Time::time(), 0.05, 1e-6);
+}
+
+TEST_F(BackendTest, WhileTheGameIsAwayAFrameOnlyReadsInputAndNoGameTimePasses) {
+    ASSERT_TRUE(backend.Frame());
+    const double before = Time::time();
+    backend.steps.clear();
+    backend.away = true;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(backend.Frame()) << "away is not quitting";
+    EXPECT_EQ(backend.steps, (std::vector<std::string>{"input", "input", "input"}));
+    EXPECT_EQ(backend.frames(), 1);
+    EXPECT_DOUBLE_EQ(Time::time(), before);
+    backend.away = false;
+    backend.steps.clear();
+    ASSERT_TRUE(backend.Frame());
+    EXPECT_EQ(backend.steps, (std::vector<std::string>{"input", "tick drawn", "present"}));
+    EXPECT_NEAR(Time::time(), before + 0.05, 1e-6);
 }
 
 TEST_F(BackendTest, StepRunsFixedFramesWithoutInputAndDrawsOnlyTheLastUnlessAsked) {

@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
+#include "engine/Time.h"
 #include "engine/internal/EngineCore.h"
 #include "support/TestSupport.h"
 
@@ -455,6 +456,39 @@ TEST_F(SdlBackendTest, PointerEventsReachInputWithTheOriginAtTheBottomLeft) {
     SDL_PushEvent(&e);
     backend->Run(10);
     EXPECT_TRUE(backend->quitRequested()) << "Escape quits";
+}
+
+TEST_F(SdlBackendTest, AMinimisedOrLeftWindowPassesNoGameTimeUntilItIsBack) {
+    Open(true);
+    MakeCamera();
+    const auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        Uint8 away, back;
+    };
+    for (const Case c : {Case{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                         Case{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}}) {
+        backend->Run(0.05);
+        EXPECT_TRUE(backend->shown());
+        windowEvent(c.away);
+        backend->Run(0.001);
+        EXPECT_FALSE(backend->shown());
+        const double time = Time::time();
+        const int64_t frames = backend->frames();
+        backend->Run(0.2);
+        EXPECT_DOUBLE_EQ(Time::time(), time) << int(c.away);
+        EXPECT_EQ(backend->frames(), frames);
+        windowEvent(c.back);
+        backend->Run(0.05);
+        EXPECT_TRUE(backend->shown());
+        EXPECT_GT(backend->frames(), frames);
+        // The first frame back is timed from the last look while away, not from before it.
+        EXPECT_LT(Time::time() - time, 0.15) << int(c.away);
+    }
 }
 
 TEST_F(SdlBackendTest, WithNoSoundDeviceTheDummyDriverPlaysAfterOneWarning) {

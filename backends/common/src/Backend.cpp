@@ -26,7 +26,9 @@ bool Backend::Frame() {
     if (_quit) return false;
     ReadInput();
     if (_quit) return false;
+    // Asked while away too, so that the frame after it is timed from the last look.
     const float seconds = NextFrameSeconds();
+    if (!shown()) return true;
     _drawing = true;
     Tick(seconds);
     Present();

@@ -69,6 +69,14 @@ void SdlAudio::Update() {
     Mix_MasterVolume(MixVolume(_masterVolume));
 }
 
+void SdlAudio::Pause(bool paused) {
+    if (!_open) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
     auto it = _chunks.find(&clip);
     if (it != _chunks.end()) return it->second;

@@ -28,6 +28,8 @@ public:
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
     const std::string& driver() const { return _driver; }
     void Update();
+    // Every sound held where it is while the game is away, and let go on.
+    void Pause(bool paused);
 
     void Play(AudioSource& source) override;
     void Stop(AudioSource& source) override;

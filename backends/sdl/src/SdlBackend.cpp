@@ -188,7 +188,29 @@ void SdlBackend::ReadInput() {
             RequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                RequestQuit();
+                break;
+            // Away: minimised, or left for another window once it had been in
+            // front (a display without a window manager never gives focus, and
+            // its game must still run).
+            case SDL_WINDOWEVENT_MINIMIZED:
+                _minimised = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                _minimised = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                _unfocused = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                _unfocused = false;
+                break;
+            default:
+                break;
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -244,6 +266,15 @@ void SdlBackend::ReadInput() {
             break;
         }
     }
+    // What plays is held while the game is away, as its time is.
+    if (_audio && _audioPaused != !shown()) {
+        _audioPaused = !shown();
+        _audio->Pause(_audioPaused);
+    }
+}
+
+bool SdlBackend::shown() const {
+    return !_minimised && !_unfocused;
 }
 
 void SdlBackend::Draw(const detail::DrawList& list) {

@@ -26,6 +26,7 @@ struct PageInput {
     bool fingerDown = false;
     long finger = 0;    // the identifier of the finger that is the pointer
     unsigned shown = 0; // times the page was shown again after being hidden
+    bool hidden = false;
     double cssWidth = 1, cssHeight = 1;
 };
 PageInput gPage;
@@ -105,7 +106,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!e->hidden) ++gPage.shown;
+    if (!e->hidden && gPage.hidden) ++gPage.shown;
+    gPage.hidden = e->hidden;
     return EM_FALSE;
 }
 
@@ -259,8 +261,16 @@ void WebBackend::FitCanvas() {
     SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
+bool WebBackend::shown() const {
+    return !gPage.hidden;
+}
+
 void WebBackend::ReadInput() {
     FitCanvas();
+    if (_audio && _audioPaused != gPage.hidden) {
+        _audioPaused = gPage.hidden;
+        _audio->Pause(_audioPaused);
+    }
     detail::InputQueue& input = engine().core().input();
     input.SetScreenSize({static_cast<float>(_width), static_cast<float>(_height)});
     for (const detail::InputEvent& e : gPage.events)

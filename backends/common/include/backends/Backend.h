@@ -19,6 +19,11 @@
 //    when it goes.
 //  - Once quit is requested (the window closed, Escape, RequestQuit), Frame
 //    runs nothing and says false, from then on.
+//  - While the player cannot see the game (a window minimised or left for
+//    another, a page's tab hidden: shown() is false), Frame reads the
+//    platform's events and nothing else: no game time passes, nothing is drawn
+//    or sounded, as a phone pauses a game that goes to the background; the
+//    first frame after is an ordinary one, however long it was away.
 //  - Step runs frames of FrameSeconds whatever the backend's clock, without
 //    the platform's events, for runs that must repeat (screenshots,
 //    benchmarks, tests); only its last frame is drawn unless asked otherwise.
@@ -90,6 +95,8 @@ public:
     // moves on by itself, and a player may be watching. Headless, frames are
     // simulated and move only when asked.
     virtual bool realTime() const { return false; }
+    // Whether the player can see the game; see the rules above.
+    virtual bool shown() const { return true; }
     int64_t frames() const { return _frames; }
     // The real seconds the last frame was given.
     float lastFrameSeconds() const { return _lastFrameSeconds; }

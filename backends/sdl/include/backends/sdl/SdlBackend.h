@@ -58,6 +58,8 @@ public:
     // vertical sync nothing else paces the loop.
     void Pace() override;
     bool realTime() const override { return true; }
+    // Not while minimised, or while another window has the focus it had.
+    bool shown() const override;
 
     // The last drawn picture, rows from the top, RGBA.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
@@ -90,6 +92,7 @@ private:
     bool _framing = false; // a frame has begun: the next one's length is the time since _begun
     std::chrono::steady_clock::time_point _begun;
     bool _attached = false;
+    bool _minimised = false, _unfocused = false, _audioPaused = false;
     static constexpr int64_t NoFinger = INT64_MIN;
     std::vector<int64_t> _fingers; // SDL finger ids by pointer - 1
 };

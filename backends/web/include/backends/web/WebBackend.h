@@ -60,6 +60,8 @@ public:
     // hidden that is when it shows again.
     void Pace() override;
     bool realTime() const override { return true; }
+    // Not while the page is hidden.
+    bool shown() const override;
     bool Picture(std::vector<uint8_t>& png, std::string& error) override;
 
     std::string videoDriver() const override { return "emscripten"; }
@@ -88,6 +90,7 @@ private:
     unsigned _shownCount = 0; // times the page has been shown again, as last seen
     bool _attached = false;
     int64_t _presented = 0;
+    bool _audioPaused = false;
 };
 
 } // namespace zg
