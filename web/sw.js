@@ -59,18 +59,23 @@ async function fromCache(request) {
   return cache.match(request, { ignoreSearch: true });
 }
 
+// A host that answers but is down (a proxy's 502, say) is as good as no
+// network; a 404 is an answer, and stays one.
 async function page(request) {
   const cached = fromCache(new Request(url("index.html")));
   const network = fetch(request);
+  network.catch(() => {});
   const late = new Promise((resolve) => setTimeout(resolve, NETWORK_WAIT_MS));
   try {
     const first = await Promise.race([network, late.then(() => null)]);
-    if (first && (first.ok || !(await cached))) return first;
-    if (!first && !(await cached)) return await network;
+    if (first && first.status < 500) return first;
+    if (await cached) return cached;
+    return first || (await network);
   } catch (e) {
-    if (!(await cached)) throw e;
+    const fallback = await cached;
+    if (!fallback) throw e;
+    return fallback;
   }
-  return cached;
 }
 
 async function file(request) {
