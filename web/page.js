@@ -53,12 +53,19 @@
 
   // --- window.zguard ---------------------------------------------------------
   let resolveDriver;
-  const driverReady = new Promise((resolve) => (resolveDriver = resolve));
+  let rejectDriver;
+  const driverReady = new Promise((resolve, reject) => {
+    resolveDriver = resolve;
+    rejectDriver = reject;
+  });
+  // A page that failed answers its callers with why, and nobody else.
+  driverReady.catch(() => {});
   const module = {};
   const api = {
     state: "loading",
     firstFrameMs: null,
-    // Requests made before the program is ready wait for it.
+    // Requests made before the program is ready wait for it; after a
+    // blocking message they fail.
     driver: (request) => driverReady.then((driver) => driver(request)),
     frames: () => module.zguardFrames || 0,
   };
@@ -93,6 +100,7 @@
     retry.hidden = kind !== "load-failed";
     retry.onclick = () => location.reload();
     message.hidden = false;
+    rejectDriver(new Error("zguard did not start: " + (detail || kind)));
     if (detail) console.error("zguard: " + detail);
   }
 
