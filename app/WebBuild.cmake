@@ -47,9 +47,23 @@ zg_strict(zguard-node)
 set_target_properties(zguard-node PROPERTIES SUFFIX .js)
 target_link_options(zguard-node PRIVATE ${zg_web_link} -sENVIRONMENT=node -sNODERAWFS=1)
 
-# The page itself.
-file(GLOB zg_page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-add_custom_target(zg_web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZG_WEB_OUT}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${zg_page} ${ZG_WEB_OUT}
-  DEPENDS ${zg_page} COMMENT "Copying the page" VERBATIM)
+# The page itself: web/ copied beside the program, all but sw.js, which is
+# made from web/sw.js with the build's id and file list (app/WebBuildId.cmake).
+# The id is the SHA-256 of every shipped file, so that any change to one makes
+# the service worker a new one, which caches the new build and drops the old.
+file(GLOB_RECURSE zg_page RELATIVE ${CMAKE_SOURCE_DIR}/web CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(REMOVE_ITEM zg_page sw.js)
+set(zg_page_out)
+foreach(f IN LISTS zg_page)
+  add_custom_command(OUTPUT ${ZG_WEB_OUT}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} ${ZG_WEB_OUT}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f} VERBATIM)
+  list(APPEND zg_page_out ${ZG_WEB_OUT}/${f})
+endforeach()
+set(zg_shipped ${zg_page} zguard.js zguard.wasm zguard.data)
+add_custom_command(OUTPUT ${ZG_WEB_OUT}/build.js ${ZG_WEB_OUT}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DOUT=${ZG_WEB_OUT} "-DFILES=${zg_shipped}"
+    -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js -P ${CMAKE_CURRENT_SOURCE_DIR}/WebBuildId.cmake
+  DEPENDS zguard ${zg_page_out} ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_CURRENT_SOURCE_DIR}/WebBuildId.cmake
+  COMMENT "Naming the web build by its files" VERBATIM)
+add_custom_target(zg_web_page ALL DEPENDS ${zg_page_out} ${ZG_WEB_OUT}/build.js ${ZG_WEB_OUT}/sw.js)
