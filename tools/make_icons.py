@@ -7,14 +7,16 @@ Mission button, with a white tick, on the dark blue of the game's panels.
                                inside the middle 80 %, which a phone may crop
                                to a circle or a squircle
   favicon-32.png               the shield alone, for a browser tab
-  shield-192.png               the shield alone, for the loading screen and
-                               the page's messages
+  shield-192.png               the shield alone, for the loading screen
+  alert-192.png                the shield with an exclamation mark, for the
+                               page's messages
 
 The outputs are committed, as the sprites are: a pure-Python drawing of a
 512-pixel image takes seconds, which every web build would pay for four files
 that change only with this script. It needs nothing beyond Python's standard
 library, and draws with the sprite generator's shapes.
 """
+import math
 import os
 import sys
 
@@ -33,6 +35,9 @@ WHITE = (255, 255, 255)
 # On a 96-unit grid, as make_sprites.py's UiShield.
 SHIELD = polygon([(48, 8), (84, 20), (82, 52), (48, 90), (14, 52), (12, 20)])
 TICK = [segment(30, 48, 44, 62), segment(44, 62, 68, 36)]
+# For the page's messages, which tell of something wrong: a tick would say
+# the opposite.
+BANG = [segment(48, 28, 48, 52), lambda u, v: math.hypot(u - 48, v - 68)]
 
 
 def mix(a, b, t):
@@ -43,20 +48,20 @@ def over(top, alpha, below):
     return mix(below, top, alpha)
 
 
-def shield_colour(u, v):
+def shield_colour(u, v, mark):
     """The shield's colour at grid point (u, v), or None outside it."""
     d = SHIELD(u, v)
     if d > 0:
         return None
     if d > -4.5:
         return RIM
-    if min(t(u, v) for t in TICK) <= 6.5:
+    if min(t(u, v) for t in mark) <= 6.5:
         return WHITE
     # The face lightens towards its top left, as the game's buttons do.
     return mix(GOLD, ORANGE, min(1.0, max(0.0, (u + v) / 96.0 * 0.9 + 0.25)))
 
 
-def draw(size, shield_box, background, samples=3):
+def draw(size, shield_box, background, samples=3, mark=TICK):
     """background(px, py) -> (rgb, alpha) or None; shield_box = (left, top, side)."""
     left, top, side = shield_box
 
@@ -69,7 +74,7 @@ def draw(size, shield_box, background, samples=3):
                 back = background(px, py)
                 if back is not None:
                     colour, alpha = back, 1.0
-                s = shield_colour((px - left) / side * 96, (py - top) / side * 96)
+                s = shield_colour((px - left) / side * 96, (py - top) / side * 96, mark)
                 if s is not None:
                     colour, alpha = s, 1.0
                 if colour is not None:
@@ -105,6 +110,8 @@ def main():
     write_png(os.path.join(OUT, "maskable-512.png"), size, size,
               draw(size, ((size - side) / 2, (size - side) / 2, side), square_background(size, 0)))
     write_png(os.path.join(OUT, "shield-192.png"), 192, 192, draw(192, (0, 0, 192), lambda px, py: None))
+    write_png(os.path.join(OUT, "alert-192.png"), 192, 192,
+              draw(192, (0, 0, 192), lambda px, py: None, mark=BANG))
     write_png(os.path.join(OUT, "favicon-32.png"), 32, 32, draw(32, (0, 0, 32), lambda px, py: None, samples=4))
 
 

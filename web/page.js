@@ -17,6 +17,7 @@
         "This browser or device offers no WebGL 2, or has it turned off. Try a current browser, or turn graphics acceleration on in its settings.",
       ],
       "load-failed": ["zguard could not start", "A file of the game did not load. Check the connection and try again."],
+      broken: ["zguard could not start", "The game stopped while it started. Reload the page to try again."],
       stopped: ["zguard stopped", "The game ran into an error and stopped. Reload the page to play on: your saved progress is kept."],
       "second-tab": "zguard is already open in another tab: progress made here is not saved.",
       "not-saving": (why) => "Progress is not being saved: " + why,
@@ -28,6 +29,7 @@
       "no-wasm": ["\u6b64\u6d4f\u89c8\u5668\u65e0\u6cd5\u8fd0\u884c zguard", "\u5b83\u4e0d\u652f\u6301 WebAssembly\u3002\u8bf7\u7528\u6700\u65b0\u7248\u7684 Chrome\u3001Safari\u3001Firefox \u6216 Edge \u6253\u5f00\u3002"],
       "no-webgl2": ["zguard \u9700\u8981 WebGL 2", "\u6b64\u6d4f\u89c8\u5668\u6216\u8bbe\u5907\u4e0d\u652f\u6301 WebGL 2\uff0c\u6216\u5df2\u5c06\u5176\u5173\u95ed\u3002\u8bf7\u6362\u7528\u6700\u65b0\u6d4f\u89c8\u5668\uff0c\u6216\u5728\u8bbe\u7f6e\u4e2d\u5f00\u542f\u786c\u4ef6\u52a0\u901f\u3002"],
       "load-failed": ["zguard \u65e0\u6cd5\u542f\u52a8", "\u6e38\u620f\u6587\u4ef6\u672a\u80fd\u52a0\u8f7d\u3002\u8bf7\u68c0\u67e5\u7f51\u7edc\u540e\u91cd\u8bd5\u3002"],
+      broken: ["zguard \u65e0\u6cd5\u542f\u52a8", "\u6e38\u620f\u5728\u542f\u52a8\u65f6\u505c\u6b62\u3002\u8bf7\u5237\u65b0\u9875\u9762\u91cd\u8bd5\u3002"],
       stopped: ["zguard \u5df2\u505c\u6b62", "\u6e38\u620f\u51fa\u9519\u5e76\u5df2\u505c\u6b62\u3002\u8bf7\u5237\u65b0\u9875\u9762\u7ee7\u7eed\u6e38\u620f\uff0c\u5df2\u4fdd\u5b58\u7684\u8fdb\u5ea6\u4e0d\u4f1a\u4e22\u5931\u3002"],
       "second-tab": "zguard \u5df2\u5728\u53e6\u4e00\u4e2a\u6807\u7b7e\u9875\u4e2d\u6253\u5f00\uff1a\u5728\u6b64\u5904\u7684\u8fdb\u5ea6\u4e0d\u4f1a\u4fdd\u5b58\u3002",
       "not-saving": (why) => "\u8fdb\u5ea6\u672a\u80fd\u4fdd\u5b58\uff1a" + why,
@@ -134,7 +136,9 @@
   }
 
   // The file's bytes, all of them: the cause of a failure names the file.
-  async function download(name) {
+  // sniff(bytes) throws when they are not what the file should be, which
+  // says more than their count (a server's HTML page in the file's place).
+  async function download(name, sniff) {
     progress.total[name] = build.files[name] || 0;
     progress.got[name] = 0;
     let response;
@@ -158,7 +162,7 @@
         try {
           part = await reader.read();
         } catch (e) {
-          throw new LoadError(name, "the download broke off after " + got + " of " + (expected || "?") + " bytes (" + e.message + ")");
+          throw new LoadError(name, "truncated: the download broke off after " + got + " of " + (expected || "?") + " bytes (" + e.message + ")");
         }
         if (part.done) break;
         chunks.push(part.value);
@@ -172,25 +176,32 @@
       got = whole.length;
     }
     if (expected && got < expected) throw new LoadError(name, "truncated: " + got + " of " + expected + " bytes");
-    progress.got[name] = progress.total[name] = got;
-    showProgress();
     const bytes = new Uint8Array(got);
     let at = 0;
     for (const chunk of chunks) {
       bytes.set(chunk, at);
       at += chunk.length;
     }
+    if (sniff) sniff(bytes);
+    // The build's own count catches what a server's header cannot: a file
+    // cut short at its source, or one of another build beside this one.
+    const built = build.files[name];
+    if (built && got < built) throw new LoadError(name, "truncated: " + got + " of " + built + " bytes");
+    if (built && got !== built) throw new LoadError(name, got + " bytes where the build has " + built + ": a file of another build");
+    progress.got[name] = progress.total[name] = got;
+    showProgress();
     return bytes;
   }
 
   // Compiling starts as soon as the bytes are in, while the data still loads.
   async function loadProgram() {
-    const bytes = await download("zguard.wasm");
-    const magic = [0x00, 0x61, 0x73, 0x6d];
-    if (bytes.length < 8 || magic.some((b, i) => bytes[i] !== b)) {
-      const start = new TextDecoder().decode(bytes.subarray(0, 24)).replace(/\s+/g, " ").trim();
-      throw new LoadError("zguard.wasm", "not a WebAssembly file (it starts with \u201c" + start + "\u201d)");
-    }
+    const bytes = await download("zguard.wasm", (bytes) => {
+      const magic = [0x00, 0x61, 0x73, 0x6d];
+      if (bytes.length < 8 || magic.some((b, i) => bytes[i] !== b)) {
+        const start = new TextDecoder().decode(bytes.subarray(0, 24)).replace(/\s+/g, " ").trim();
+        throw new LoadError("zguard.wasm", "not a WebAssembly file (it starts with \u201c" + start + "\u201d)");
+      }
+    });
     try {
       return await WebAssembly.compile(bytes);
     } catch (e) {
@@ -324,12 +335,17 @@
     if (!owner) showBanner("second-tab", T["second-tab"]);
 
     let failing = false;
+    // The program's last word on stderr, which names what stopped it.
+    let lastError = "";
     Object.assign(module, {
       canvas,
       arguments: args,
       zguardTab: owner ? "first" : "second",
       print: (line) => console.log(line),
-      printErr: (line) => console.log(line),
+      printErr: (line) => {
+        if (line.trim()) lastError = line.trim();
+        console.log(line);
+      },
       instantiateWasm(imports, done) {
         WebAssembly.instantiate(wasm, imports).then(
           (instance) => done(instance, wasm),
@@ -337,7 +353,20 @@
         );
         return {};
       },
-      getPreloadedPackage: () => bytes.buffer,
+      getPreloadedPackage(name, size) {
+        if (bytes.length !== size) fail("load-failed", new LoadError(name, bytes.length + " bytes where zguard.js wants " + size + ": files of two builds").message);
+        return bytes.buffer;
+      },
+      // Every end of the program comes here: an exit (a status that is not 0
+      // is a failure to start, such as assets that cannot be read) and an
+      // exception nothing caught. A script's failure is its outcome instead.
+      quit(status, thrown) {
+        if (status !== 0 && !(run && !run.error)) {
+          const why = thrown && thrown.name === "ExitStatus" ? "exit status " + status : String((thrown && thrown.message) || thrown);
+          fail("load-failed", "the program stopped (" + why + ")" + (lastError ? ": " + lastError : ""), api.state === "running" ? T.stopped : T.broken);
+        }
+        throw thrown;
+      },
       preRun: [
         (m) => {
           if (!run || run.error) return;
@@ -369,13 +398,13 @@
       },
       onAbort(what) {
         const text = "the program stopped: " + (what instanceof Error ? what.message : String(what));
-        fail("load-failed", text, api.state === "running" ? T.stopped : undefined);
+        fail("load-failed", text, api.state === "running" ? T.stopped : T.broken);
       },
     });
     try {
       await factory(module);
     } catch (e) {
-      fail("load-failed", "the program stopped: " + (e && e.message ? e.message : String(e)));
+      fail("load-failed", "the program stopped: " + (e && e.message ? e.message : String(e)), T.broken);
     }
   }
 
