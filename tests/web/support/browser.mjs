@@ -83,9 +83,14 @@ export async function running(page, timeout = 60_000) {
   return state;
 }
 
+// One driver request's whole reply, {ok, result} or {ok: false, error}.
+export function ask(page, request) {
+  return page.evaluate((r) => window.zguard.driver(r), request);
+}
+
 // One driver request; its result, or a failure with the driver's error.
 export async function drive(page, request) {
-  const reply = await page.evaluate((r) => window.zguard.driver(r), request);
+  const reply = await ask(page, request);
   assert.ok(reply && reply.ok, `${JSON.stringify(request)}: ${JSON.stringify(reply)}`);
   return reply.result;
 }
