@@ -8,8 +8,9 @@
 // (median and p95 over about 10 s); and the simulation speed of the web
 // build under Node against the native build, on the same autoplay.
 
-import { readdir, readFile, stat } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
+import { readdir, readFile } from 'node:fs/promises';
+import { existsSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { spawnSync } from 'node:child_process';
@@ -122,9 +123,9 @@ function simulation() {
   );
 }
 
+// A data dir of the run's own, so that neither plays from the other's progress.
 function tmp(name) {
-  const dir = spawnSync('mktemp', ['-d', `/tmp/zguard-figures-${name}-XXXXXX`], { encoding: 'utf8' }).stdout.trim();
-  return dir;
+  return mkdtempSync(join(tmpdir(), `zguard-figures-${name}-`));
 }
 
 await download();
