@@ -21,6 +21,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& eng
     if (!o.headless && o.autoplay == 0 && WebPage::Present()) {
         WebOptions wo;
         wo.sound = o.screenshot.empty() && o.benchFrames == 0;
+        wo.steadyFrames = !o.script.empty();
         std::unique_ptr<Backend> page = std::make_unique<WebBackend>(engine, wo);
         if (page->Start(why)) return page;
         error = "cannot draw: " + why;

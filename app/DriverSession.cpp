@@ -92,11 +92,18 @@ DriverSession::~DriverSession() {
 bool DriverSession::Prepare(std::string& error) {
     if (!_options.script.empty()) {
         std::ifstream in(_options.script);
-        if (!in) {
+        bool read = static_cast<bool>(in);
+        if (!read)
             error = "cannot read the script " + _options.script;
+        else
+            read = driver::ScriptRunner::Read(in, _options.script, _script, error);
+        if (!read) {
+#ifdef __EMSCRIPTEN__
+            // A page that waits for its script's outcome would otherwise wait for ever.
+            WebPage::ScriptOutcome("failed: " + error);
+#endif
             return false;
         }
-        if (!driver::ScriptRunner::Read(in, _options.script, _script, error)) return false;
     }
     if (!_options.replay.empty()) {
         _replayer = std::make_unique<driver::Replayer>(&sdk::AdsConfig::Check);

@@ -279,6 +279,7 @@ void WebBackend::ReadInput() {
 }
 
 float WebBackend::NextFrameSeconds() {
+    if (_options.steadyFrames) return FrameSeconds;
     const double now = emscripten_get_now();
     // Time the tab spent hidden is no game time: the frame after it is an ordinary one.
     if (gPage.shown != _shownCount) {

@@ -45,6 +45,10 @@ struct WebOptions {
     // The canvas as a CSS selector.
     std::string canvas = "#canvas";
     bool sound = true;
+    // Every frame FrameSeconds of game time, whatever the browser's pace: a
+    // driver script steered frame by frame (with its --seed) then plays the
+    // same on a slow machine as on a fast one, as it does headless.
+    bool steadyFrames = false;
 };
 
 class WebBackend final : public Backend {
