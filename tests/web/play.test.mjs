@@ -83,3 +83,26 @@ test('a hidden tab passes no game time until it shows again', async () => {
   assert.ok(after.time - before.time < 0.25, `${(after.time - before.time).toFixed(3)} game seconds passed`);
   await context.close();
 });
+
+test('the privacy link opens in a new tab that cannot reach back into the game', async () => {
+  const { context, page } = await open(browser, {
+    init: () => {
+      window.opened = [];
+      window.open = (...args) => {
+        window.opened.push(args);
+        return null;
+      };
+    },
+  });
+  await page.goto(server.url('/?seed=3'));
+  await running(page);
+  await drive(page, { cmd: 'step', frames: 2 });
+  await drive(page, { cmd: 'tap', path: 'Canvas/GameUI/Privacy/Window/Link' });
+  const opened = await page.evaluate(() => window.opened);
+  assert.equal(opened.length, 1, JSON.stringify(opened));
+  const [url, target, features] = opened[0];
+  assert.match(url, /^https?:\/\//);
+  assert.equal(target, '_blank');
+  assert.match(features, /noopener/);
+  await context.close();
+});
