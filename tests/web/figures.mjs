@@ -113,13 +113,14 @@ function simulation() {
     console.log('simulation speed: skipped, the native build-release/app/zguard is not built (cmake --preset release)');
     return;
   }
-  const args = ['--autoplay', '5', '--seed', '7'];
+  // Long enough that Node's start and the compile of the program are a small part of it.
+  const args = ['--autoplay', '100', '--seed', '7'];
   const web = timed(process.execPath, ['--no-experimental-fetch', node, ...args, '--data-dir', tmp('web')]);
   const own = timed(native, [...args, '--data-dir', tmp('native')]);
   const same = web.levels.map((l) => l.replace(/, [\d.]+ s$/, '')).join() === own.levels.map((l) => l.replace(/, [\d.]+ s$/, '')).join();
   console.log(
-    `simulation, --autoplay 5 --seed 7: web under Node ${web.seconds.toFixed(1)} s, native ${own.seconds.toFixed(1)} s, ` +
-      `the web build ${(web.seconds / own.seconds).toFixed(2)}x the native time${same ? '' : ' (the levels played differ!)'}`,
+    `simulation, --autoplay 100 --seed 7: web under Node ${web.seconds.toFixed(1)} s, native ${own.seconds.toFixed(1)} s, ` +
+      `the web build at ${(own.seconds / web.seconds).toFixed(2)}x native speed${same ? ', the same levels played' : ' (the levels played differ!)'}`,
   );
 }
 
