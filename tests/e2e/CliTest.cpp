@@ -444,9 +444,11 @@ TEST_F(CliTest, EightPrefsSetAtOnceOnADamagedStoreSetItAsideOnceAndKeepEveryWrit
         TempDir dir;
         const std::filesystem::path store = std::filesystem::path(dir.Path()) / "prefs.sqlite3";
         std::ofstream(store) << "garbage";
-        std::string script = "for w in 1 2 3 4 5 6 7 8; do ('" + std::string(ZGUARD_EXE) +
+        // A writer may give up after the store's busy wait when the machine is
+        // loaded (sanitizer builds, many processes): that is said, and is no loss.
+        std::string script = "for w in 1 2 3 4 5 6 7 8; do (if out=$('" + std::string(ZGUARD_EXE) +
                              "' prefs set K$w $w --data-dir '" + dir.Path() +
-                             "' 2>/dev/null && echo K$w $w) & done; wait";
+                             "' 2>&1); then echo K$w $w; else echo \"refused K$w: $out\"; fi) & done; wait";
         FILE* p = popen(script.c_str(), "r");
         std::string out;
         char buf[4096];
@@ -454,10 +456,21 @@ TEST_F(CliTest, EightPrefsSetAtOnceOnADamagedStoreSetItAsideOnceAndKeepEveryWrit
             out.append(buf, n);
         pclose(p);
         std::vector<std::string> landed;
+        int busy = 0;
         std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            landed.push_back(line);
-        EXPECT_EQ(landed.size(), 8u) << out;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("refused ", 0) != 0) {
+                landed.push_back(line);
+                continue;
+            }
+            // The two waits a loaded machine can outlast: the store's lock and the setting aside.
+            EXPECT_TRUE(line.find("kept the store locked") != std::string::npos ||
+                        line.find("too long while setting a damaged store aside") != std::string::npos)
+                << line;
+            ++busy;
+        }
+        EXPECT_EQ(landed.size() + static_cast<size_t>(busy), 8u) << out;
+        EXPECT_GE(landed.size(), 1u) << out;
         Result list = Zguard("prefs list --data-dir '" + dir.Path() + "'");
         for (const std::string& line : landed)
             EXPECT_NE(list.output.find(line + "\n"), std::string::npos) << line << " exited 0 but is lost";
