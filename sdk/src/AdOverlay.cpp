@@ -33,4 +33,9 @@ void AdOverlay::Show(const AdShowing& ad, std::shared_ptr<AdShowingEvents> event
     screen->Begin(ad, player ? std::move(events) : nullptr, closeAt);
 }
 
+bool AdOverlay::Up() {
+    const AdOverlayScreen* screen = AdOverlayScreen::Last.Get();
+    return screen && screen->up();
+}
+
 } // namespace zg::sdk

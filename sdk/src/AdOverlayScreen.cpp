@@ -5,6 +5,7 @@
 #include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -38,6 +39,7 @@ void SetText(const Ref<Text>& text, const std::string& value) {
 } // namespace
 
 void AdOverlayScreen::Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt) {
+    Last = this;
     _ad = ad;
     _events = std::move(events);
     _start = Time::realtimeSinceStartup();
@@ -76,6 +78,11 @@ void AdOverlayScreen::Update() {
     if (_closed) return;
     const double now = Time::realtimeSinceStartup();
     const double elapsed = now - _start;
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) {
+        // Pressed as a finger would: only once it shows, and not while a script decides.
+        if (Button* close = _close.Get(); close && close->gameObject().activeSelf()) close->Press();
+        if (_closed) return;
+    }
     if (_events) {
         if (!_completed && elapsed >= _ad.length) {
             _completed = true;

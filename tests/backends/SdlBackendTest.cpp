@@ -450,12 +450,20 @@ TEST_F(SdlBackendTest, PointerEventsReachInputWithTheOriginAtTheBottomLeft) {
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::mousePosition(), Vector2(W * 0.5f, H * 0.75f));
 
+    // Escape is a key for the game, and leaves nothing; the window's close button quits.
     e = SDL_Event{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&e);
+    backend->Run(0.001);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(backend->quitRequested());
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
     backend->Run(10);
-    EXPECT_TRUE(backend->quitRequested()) << "Escape quits";
+    EXPECT_TRUE(backend->quitRequested()) << "the close button quits";
 }
 
 TEST_F(SdlBackendTest, AMinimisedOrLeftWindowPassesNoGameTimeUntilItIsBack) {

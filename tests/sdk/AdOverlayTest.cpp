@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/InputQueue.h"
 #include "sdk/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -114,12 +115,21 @@ TEST_F(AdOverlayTest, ThePlayersCloseEndsTheAdvertAndOnlyAfterItsEndHasItComplet
     struct Case {
         const char* what;
         double closeAt; // 0: never pressed
+        KeyCode key;    // None: the close button tapped
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {"closed as soon as it may be", 3.1, {"opened@0", "closed@3"}},
-        {"closed after the end", 6, {"opened@0", "completed@5", "closed@6"}},
-        {"walked away from the end card", 0, {"opened@0", "completed@5", "closed@20"}},
+        {"closed as soon as it may be", 3.1, KeyCode::None, {"opened@0", "closed@3"}},
+        {"closed after the end", 6, KeyCode::None, {"opened@0", "completed@5", "closed@6"}},
+        {"walked away from the end card", 0, KeyCode::None, {"opened@0", "completed@5", "closed@20"}},
+        {"closed with Escape", 3.1, KeyCode::Escape, {"opened@0", "closed@3"}},
+        {"closed with the back key", 6, KeyCode::Back, {"opened@0", "completed@5", "closed@6"}},
+    };
+    const auto press = [this](KeyCode key) {
+        engine->core().input().Push(detail::InputEvent::Key(key, true));
+        backend->Step();
+        engine->core().input().Push(detail::InputEvent::Key(key, false));
+        backend->Step();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,16 +137,25 @@ TEST_F(AdOverlayTest, ThePlayersCloseEndsTheAdvertAndOnlyAfterItsEndHasItComplet
         std::shared_ptr<Heard> heard = Show(ViewerAction::Player);
         backend->Step();
         EXPECT_TRUE(Up());
+        EXPECT_TRUE(AdOverlay::Up());
         RunUntil(2.9);
         EXPECT_FALSE(Closable()) << "not before closableAfter";
+        if (c.key != KeyCode::None) {
+            press(c.key);
+            EXPECT_TRUE(Up()) << "the key is no way out before the close button shows";
+        }
         if (c.closeAt > 0) {
             RunUntil(c.closeAt);
             ASSERT_TRUE(Closable());
-            EXPECT_TRUE(backend->Tap("AdOverlay/Close"));
+            if (c.key == KeyCode::None)
+                EXPECT_TRUE(backend->Tap("AdOverlay/Close"));
+            else
+                press(c.key);
         }
         RunUntil(21);
         EXPECT_EQ(heard->events, c.heard);
         EXPECT_FALSE(Up());
+        EXPECT_FALSE(AdOverlay::Up());
     }
 }
 

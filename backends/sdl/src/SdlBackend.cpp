@@ -221,9 +221,8 @@ void SdlBackend::ReadInput() {
                                 : k == SDLK_SPACE   ? KeyCode::Space
                                                     : KeyCode::None;
             if (key == KeyCode::None || e.key.repeat) break;
+            // Escape and the back key are the game's to answer: leaving is the window's close button.
             input.Push(detail::InputEvent::Key(key, e.type == SDL_KEYDOWN));
-            // The desktop window closes on Escape, as the phone's back key leaves the game.
-            if (e.type == SDL_KEYDOWN && (key == KeyCode::Escape || key == KeyCode::Back)) RequestQuit();
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

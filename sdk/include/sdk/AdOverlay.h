@@ -12,7 +12,8 @@
 // other action the network hears exactly what the headless viewer would say,
 // and the overlay only shows it: it stays up until the scripted close (for
 // never, until the advert's end, without a close), and fail shows nothing.
-// Main thread only; it needs a running engine and the prefab, and plays the
+// Escape and the back key press its close button when it shows one, and reach
+// nothing beneath while it is up. Main thread only; it needs a running engine and the prefab, and plays the
 // advert headless, with one error line, without them.
 
 #include "sdk/AdViewer.h"
@@ -26,6 +27,8 @@ public:
     static constexpr int SortingOrder = 32000;
 
     void Show(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events) override;
+    // Whether an advert is on the screen.
+    static bool Up();
 };
 
 } // namespace zg::sdk

@@ -5,8 +5,8 @@
 // the last began, kept to 60 a second by Pace. It attaches its hooks (drawing
 // the frame's draw list, image effects, the sound device) when it starts and
 // detaches them when it goes. One at a time; start it before the first scene
-// loads, so that image effects find their support at Awake. Escape, the back
-// key or closing the window requests quit.
+// loads, so that image effects find their support at Awake. Closing the window
+// requests quit; Escape and the back key only reach the game, as keys.
 //
 // Without a display it cannot start: Start says why (Create returns null). With
 // SDL_VIDEODRIVER=offscreen (or offscreen fallback asked for) it renders with

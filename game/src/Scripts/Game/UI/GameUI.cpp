@@ -9,16 +9,19 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "sdk/AdOverlay.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace zg {
 namespace {
@@ -39,6 +42,9 @@ constexpr std::array<Magnitude, 6> kMagnitudes{{
     {1e6, 1'000'000ULL, "M"},
     {1e3, 1'000ULL, "K"},
 }};
+
+// Open, these wait for their own answer: Escape does not reach beneath them.
+constexpr std::array<std::string_view, 3> kAnsweredPanels{"Privacy", "GameWin", "GameFail"};
 
 } // namespace
 
@@ -78,6 +84,29 @@ void GameUI::Start() {
 void GameUI::FixedUpdate() {
     if (!UpdateCoin) return;
     if (Text* coin = _coin.Get()) coin->text = FormatNumber(GetCoin());
+}
+
+void GameUI::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) Back();
+}
+
+void GameUI::Back() {
+    if (sdk::AdOverlay::Up()) return;
+    const Transform& self = transform();
+    // The last child is drawn last, on top of its siblings.
+    for (int i = self.childCount() - 1; i >= 0; --i) {
+        const Transform* panel = self.GetChild(i);
+        if (!panel || !panel->gameObject().activeSelf()) continue;
+        if (Transform* close = panel->Find("btnClose")) {
+            if (Button* button = close->gameObject().GetComponent<Button>()) {
+                button->Press();
+                return;
+            }
+        }
+        const std::string& name = panel->gameObject().name;
+        if (std::find(kAnsweredPanels.begin(), kAnsweredPanels.end(), name) != kAnsweredPanels.end()) return;
+    }
+    if (Button* open = SceneLookup::Require<Button>(self, "btnSetup", "Button")) open->Press();
 }
 
 Coroutine GameUI::SettleCoin() {
