@@ -36,6 +36,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& eng
         so.visible = !pictures;
         so.sound = !pictures;
         so.offscreenFallback = pictures;
+        so.pauseOnBlur = o.pauseOnBlur;
         std::unique_ptr<Backend> window = std::make_unique<SdlBackend>(engine, so);
         if (window->Start(why)) return window;
         if (pictures) {

@@ -61,9 +61,9 @@ protected:
         backend.reset();
         engine.reset();
     }
-    void Open(bool visible = false, bool sound = false) {
+    void Open(bool visible = false, bool sound = false, bool pauseOnBlur = true) {
         SdlOptions o;
-        o.width = W, o.height = H, o.visible = visible, o.sound = sound;
+        o.width = W, o.height = H, o.visible = visible, o.sound = sound, o.pauseOnBlur = pauseOnBlur;
         std::string error;
         backend = SdlBackend::Create(*engine, o, error);
         ASSERT_TRUE(backend) << error;
@@ -496,6 +496,24 @@ TEST_F(SdlBackendTest, AMinimisedOrLeftWindowPassesNoGameTimeUntilItIsBack) {
         EXPECT_GT(backend->frames(), frames);
         // The first frame back is timed from the last look while away, not from before it.
         EXPECT_LT(Time::time() - time, 0.15) << int(c.away);
+    }
+}
+
+TEST_F(SdlBackendTest, WithoutPauseOnBlurAMinimisedOrLeftWindowRunsOn) {
+    Open(true, false, false);
+    MakeCamera();
+    for (const Uint8 away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = away;
+        SDL_PushEvent(&e);
+        backend->Run(0.001);
+        EXPECT_TRUE(backend->shown());
+        const double time = Time::time();
+        const int64_t frames = backend->frames();
+        backend->Run(0.1);
+        EXPECT_GT(Time::time(), time) << int(away);
+        EXPECT_GT(backend->frames(), frames);
     }
 }
 

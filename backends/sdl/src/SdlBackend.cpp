@@ -273,7 +273,7 @@ void SdlBackend::ReadInput() {
 }
 
 bool SdlBackend::shown() const {
-    return !_minimised && !_unfocused;
+    return !_options.pauseOnBlur || (!_minimised && !_unfocused);
 }
 
 void SdlBackend::Draw(const detail::DrawList& list) {

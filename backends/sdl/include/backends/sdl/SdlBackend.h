@@ -44,6 +44,9 @@ struct SdlOptions {
     // The far crowd's small meshes drawn as one stream and left out where the
     // last frame hid them; off, each is an instance. The picture is the same.
     bool batchFarMeshes = true;
+    // Off, the game runs on while the window is minimised or left for
+    // another: tests and tools that drive it from beside it.
+    bool pauseOnBlur = true;
 };
 
 class SdlBackend final : public Backend {
@@ -58,7 +61,8 @@ public:
     // vertical sync nothing else paces the loop.
     void Pace() override;
     bool realTime() const override { return true; }
-    // Not while minimised, or while another window has the focus it had.
+    // Not while minimised, or while another window has the focus it had
+    // (always, with pauseOnBlur off).
     bool shown() const override;
 
     // The last drawn picture, rows from the top, RGBA.
