@@ -99,7 +99,8 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         // The backend comes before the scene: image effects ask for their support at Awake.
         // Declared after the engine, it goes first, while the engine it serves still exists.
         // A script's and the socket's stdout carry replies only.
-        std::unique_ptr<Backend> backend = BackendFactory::Create(o, engine, session ? _err : _out, error);
+        std::unique_ptr<Backend> backend =
+            BackendFactory::Create(o, start.dataDir(), engine, session ? _err : _out, error);
         if (!backend) {
             _err << "zguard: " << error << "\n";
             return 1;

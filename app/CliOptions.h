@@ -22,6 +22,7 @@ struct CliOptions {
     std::string assetsDir;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false; // --window: its size, not the remembered one
     std::string screenshot;
     int benchFrames = 0;
     int32_t squad = 0; // 0: the level's own starting squad

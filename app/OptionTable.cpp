@@ -95,6 +95,7 @@ const Option kOptions[] = {
      [](CliOptions& o, const Value& v) {
          o.windowWidth = static_cast<int>(v.width);
          o.windowHeight = static_cast<int>(v.height);
+         o.windowGiven = true;
      },
      "window size in pixels (default 540x960, portrait)"},
     {"--screenshot", "FILE", Kind::Name, 0, 0, "a file name", nullptr,
