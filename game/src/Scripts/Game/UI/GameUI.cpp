@@ -68,17 +68,20 @@ void GameUI::Start() {
         });
     }
     _coin = SceneLookup::Require<Text>(self, "Coin/Text", "Text");
-    if (Transform* lv = self.Find("Level/LV")) {
-        if (Text* label = lv->gameObject().GetComponent<Text>()) {
-            const std::string level = std::to_string(GameValue::GetLevel());
-            label->text = Language::IsChinese() ? "第" + level + "关" : "Level " + level;
-        }
-    }
+    if (Transform* lv = self.Find("Level/LV")) _level = lv->gameObject().GetComponent<Text>();
+    UpdateLevel();
     if (Transform* setup = self.Find("Setup")) BtnClose({setup});
     RunState::Watch();
     UpdateCoin = true;
     StartCoroutine(SettleCoin());
     if (PlayerPrefs::GetInt(StoreKeys::PrivacyPolicy, 0) == 0) Show("Privacy");
+}
+
+void GameUI::UpdateLevel() {
+    if (Text* label = _level.Get()) {
+        const std::string level = std::to_string(GameValue::GetLevel());
+        label->text = Language::IsChinese() ? "第" + level + "关" : "Level " + level;
+    }
 }
 
 void GameUI::FixedUpdate() {

@@ -51,6 +51,8 @@ public:
     void FixedUpdate() override;
     void Update() override;
 
+    // The level label ("Level/LV") in the language chosen now.
+    void UpdateLevel();
     // The first touch of a level: the start hint goes.
     void Init();
     void Play();
@@ -78,7 +80,7 @@ private:
     // Shows a child panel; an error line when the scene has none.
     void Show(const char* path);
 
-    Ref<Text> _coin;
+    Ref<Text> _coin, _level;
 };
 
 } // namespace zg
