@@ -32,7 +32,7 @@ void ConfigureAds(const CliOptions& o, const Backend& backend, uint32_t seed, co
     sdk::Simulation::Configure(ads);
     sdk::Simulation::SetDataDir(dataDir);
     // Headless too: the adverts are laid out as in a window, for the driver to see and press.
-    sdk::Simulation::SetViewer(std::make_shared<sdk::AdOverlay>());
+    sdk::Simulation::SetViewer(std::make_shared<sdk::AdOverlay>(GameHooks::Chinese));
 }
 
 // The run's one mode, once its scene is loaded; its exit code.

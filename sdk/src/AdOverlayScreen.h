@@ -28,7 +28,7 @@ public:
     static inline Ref<AdOverlayScreen> Last;
 
     // closeAt: seconds after now at which a scripted advert goes.
-    void Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt);
+    void Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt, bool chinese);
     void Update() override;
     bool up() const { return !_closed; }
 

@@ -3,12 +3,14 @@
 
 #include "sdk/AdOverlay.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Reflect.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/internal/EngineCore.h"
 #include "engine/internal/InputQueue.h"
@@ -210,6 +212,49 @@ TEST_F(AdOverlayTest, FollowingAScriptTheNetworkHearsTheScriptAndTheOverlayOnlyS
         }
         EXPECT_EQ(heard->events, c.heard) << "the overlay adds nothing";
     }
+}
+
+TEST_F(AdOverlayTest, ItSpeaksTheGamesLanguageAndAnInterstitialCountsDownOnlyToItsClose) {
+    const SystemLanguage before = Application::systemLanguage();
+    Application::SetSystemLanguage(SystemLanguage::English);
+    AdsConfig c = AdsConfig::Headless();
+    c.viewer = ViewerAction::Player;
+    Simulation::Configure(c);
+    const auto text = [this](const char* path) {
+        GameObject* o = Find(std::string("AdOverlay/") + path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    bool chinese = true;
+    AdOverlay game([&chinese] { return chinese; });
+    for (const bool asked : {true, false}) {
+        chinese = asked;
+        start = Time::realtimeSinceStartup();
+        AdShowing ad; // an interstitial of 5 s, closable after 3
+        ad.name = "zg-app-pub-0000000000000000/0000000001";
+        game.Show(ad, std::make_shared<Heard>(start));
+        backend->Step();
+        EXPECT_EQ(text("Video/Kind"), asked ? "插屏广告" : "Interstitial");
+        EXPECT_EQ(text("Badge/Text"), asked ? "广告" : "Ad");
+        EXPECT_EQ(text("Timer/Text"), "3") << "the seconds until it may be closed";
+        EXPECT_EQ(text("Status"), "") << "and no second countdown";
+        RunUntil(1.5);
+        EXPECT_EQ(text("Timer/Text"), "2");
+        RunUntil(3.1);
+        ASSERT_TRUE(Closable());
+        EXPECT_TRUE(backend->Tap("AdOverlay/Close"));
+        backend->Step();
+        EXPECT_FALSE(Up());
+    }
+    // The game silent, the device speaks.
+    Application::SetSystemLanguage(SystemLanguage::ChineseSimplified);
+    AdShowing ad;
+    ad.name = "zg-app-pub-0000000000000000/0000000001";
+    AdOverlay device;
+    device.Show(ad, std::make_shared<Heard>(Time::realtimeSinceStartup()));
+    backend->Step();
+    EXPECT_EQ(text("Video/Kind"), "插屏广告");
+    Application::SetSystemLanguage(before);
 }
 
 } // namespace
