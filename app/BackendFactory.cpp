@@ -12,11 +12,12 @@
 
 namespace zg {
 
-std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& engine, std::ostream& notices,
-                                                std::string& error) {
+std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::string& dataDir,
+                                                Engine& engine, std::ostream& notices, std::string& error) {
     std::string why;
 #ifdef __EMSCRIPTEN__
     (void)notices; // a page has a display, and Node's headless run needs no notice
+    (void)dataDir; // a page keeps no window place
     // A page draws into its canvas; under Node the game runs headless.
     if (!o.headless && o.autoplay == 0 && WebPage::Present()) {
         WebOptions wo;
@@ -36,6 +37,10 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, Engine& eng
         so.visible = !pictures;
         so.sound = !pictures;
         so.offscreenFallback = pictures;
+        so.pauseOnBlur = o.pauseOnBlur;
+        // A player's window is remembered; pictures are made at the size asked for.
+        if (!pictures) so.placeFolder = dataDir;
+        so.rememberedSize = !o.windowGiven;
         std::unique_ptr<Backend> window = std::make_unique<SdlBackend>(engine, so);
         if (window->Start(why)) return window;
         if (pictures) {

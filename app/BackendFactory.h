@@ -22,8 +22,9 @@ class BackendFactory {
 public:
     // The started backend; null, with the reason in error, only when pictures
     // were asked for and nothing can draw them. The no-display notice goes to notices.
-    static std::unique_ptr<Backend> Create(const CliOptions& options, Engine& engine, std::ostream& notices,
-                                           std::string& error);
+    // A window's place is remembered in dataDir.
+    static std::unique_ptr<Backend> Create(const CliOptions& options, const std::string& dataDir,
+                                           Engine& engine, std::ostream& notices, std::string& error);
 };
 
 } // namespace zg

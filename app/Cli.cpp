@@ -32,7 +32,7 @@ void ConfigureAds(const CliOptions& o, const Backend& backend, uint32_t seed, co
     sdk::Simulation::Configure(ads);
     sdk::Simulation::SetDataDir(dataDir);
     // Headless too: the adverts are laid out as in a window, for the driver to see and press.
-    sdk::Simulation::SetViewer(std::make_shared<sdk::AdOverlay>());
+    sdk::Simulation::SetViewer(std::make_shared<sdk::AdOverlay>(GameHooks::Chinese));
 }
 
 // The run's one mode, once its scene is loaded; its exit code.
@@ -99,7 +99,8 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         // The backend comes before the scene: image effects ask for their support at Awake.
         // Declared after the engine, it goes first, while the engine it serves still exists.
         // A script's and the socket's stdout carry replies only.
-        std::unique_ptr<Backend> backend = BackendFactory::Create(o, engine, session ? _err : _out, error);
+        std::unique_ptr<Backend> backend =
+            BackendFactory::Create(o, start.dataDir(), engine, session ? _err : _out, error);
         if (!backend) {
             _err << "zguard: " << error << "\n";
             return 1;

@@ -22,10 +22,12 @@ struct CliOptions {
     std::string assetsDir;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false; // --window: its size, not the remembered one
     std::string screenshot;
     int benchFrames = 0;
     int32_t squad = 0; // 0: the level's own starting squad
     bool traceStore = false;
+    bool pauseOnBlur = true;          // the window's game waits while minimised or left for another
     bool stats = false;               // a line of memory and objects after the first frame and at the end
     std::string ads;                  // how the simulated ad networks behave; empty: the defaults
     std::string script;               // --script: driver requests to run

@@ -1,5 +1,6 @@
 #include "GameHooks.h"
 
+#include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/Mission/MissionSoldierAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
@@ -26,6 +27,10 @@ bool GameHooks::GrowSquad(Engine& engine, int32_t soldiers, std::string& error) 
     }
     soldier->AddSoldiers(soldiers - control->GetSoldierParent()->childCount());
     return true;
+}
+
+bool GameHooks::Chinese() {
+    return Language::IsChinese();
 }
 
 int32_t GameHooks::Coins() {

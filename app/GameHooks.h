@@ -18,6 +18,8 @@ public:
     // Grows the level run's squad to soldiers soldiers, as gates would, once
     // the scene is loaded; false with the reason when the scene has no squad.
     static bool GrowSquad(Engine& engine, int32_t soldiers, std::string& error);
+    // Whether the game speaks Chinese now (else English).
+    static bool Chinese();
     // The coins in the wallet.
     static int32_t Coins();
 };

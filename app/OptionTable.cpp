@@ -95,6 +95,7 @@ const Option kOptions[] = {
      [](CliOptions& o, const Value& v) {
          o.windowWidth = static_cast<int>(v.width);
          o.windowHeight = static_cast<int>(v.height);
+         o.windowGiven = true;
      },
      "window size in pixels (default 540x960, portrait)"},
     {"--screenshot", "FILE", Kind::Name, 0, 0, "a file name", nullptr,
@@ -120,6 +121,10 @@ const Option kOptions[] = {
      "headless and --autoplay: print \"zguard: stats: ...\" (frames, objects in the running scene and kept "
      "across loads, resident memory now and at its peak) after the first frame and at the end, for long "
      "runs"},
+    {"--no-pause-on-blur", nullptr, Kind::Flag, 0, 0, "", nullptr,
+     [](CliOptions& o, const Value&) { o.pauseOnBlur = false; },
+     "with a window: keep the game running while the window is minimised or another has the focus (for "
+     "tests and tools; a player's game waits, as a phone's does in the background)"},
     {"--trace-store", nullptr, Kind::Flag, 0, 0, "", nullptr,
      [](CliOptions& o, const Value&) { o.traceStore = true; },
      "print each commit to the store as one line, \"store KEY VALUE [KEY VALUE ...]\", just before it is "
@@ -160,7 +165,7 @@ const Option kOptions[] = {
 // table, {--name VALUE} one with that value.
 const char* const kForms[] = {
     ("[{--headless}] [{--scene}] [{--seconds}] [{--seed}] [{--data-dir}] [{--language}] [{--assets}] "
-     "[{--window}] [{--ads}]"),
+     "[{--window}] [{--ads}] [{--no-pause-on-blur}]"),
     "{--screenshot} [{--scene}] [{--seconds}] [{--window}] ...",
     "{--bench-frames} [{--scene}] [{--window}] ...",
     "{--scene GameMission} {--squad} ...",

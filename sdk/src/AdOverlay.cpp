@@ -2,6 +2,7 @@
 
 #include "AdOverlayScreen.h"
 
+#include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -30,7 +31,19 @@ void AdOverlay::Show(const AdShowing& ad, std::shared_ptr<AdShowingEvents> event
     DontDestroyOnLoad(overlay);
     if (Canvas* canvas = overlay->GetComponent<Canvas>()) canvas->sortingOrder = SortingOrder;
     AdOverlayScreen* screen = overlay->AddComponent<AdOverlayScreen>();
-    screen->Begin(ad, player ? std::move(events) : nullptr, closeAt);
+    screen->Begin(ad, player ? std::move(events) : nullptr, closeAt, Chinese());
+}
+
+bool AdOverlay::Chinese() const {
+    if (_chinese) return _chinese();
+    const SystemLanguage device = Application::systemLanguage();
+    return device == SystemLanguage::Chinese || device == SystemLanguage::ChineseSimplified ||
+           device == SystemLanguage::ChineseTraditional;
+}
+
+bool AdOverlay::Up() {
+    const AdOverlayScreen* screen = AdOverlayScreen::Last.Get();
+    return screen && screen->up();
 }
 
 } // namespace zg::sdk

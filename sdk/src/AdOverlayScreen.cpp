@@ -2,9 +2,9 @@
 
 #include "sdk/AdOverlay.h"
 
-#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -37,15 +37,14 @@ void SetText(const Ref<Text>& text, const std::string& value) {
 
 } // namespace
 
-void AdOverlayScreen::Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt) {
+void AdOverlayScreen::Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt,
+                            bool chinese) {
+    Last = this;
     _ad = ad;
     _events = std::move(events);
     _start = Time::realtimeSinceStartup();
     _closeAt = closeAt;
-    // Adverts speak the device's language, not the game's.
-    const SystemLanguage device = Application::systemLanguage();
-    _chinese = device == SystemLanguage::Chinese || device == SystemLanguage::ChineseSimplified ||
-               device == SystemLanguage::ChineseTraditional;
+    _chinese = chinese;
     Transform& root = transform();
     _seconds = TextOf(root, "Timer/Text");
     _status = TextOf(root, "Status");
@@ -76,6 +75,11 @@ void AdOverlayScreen::Update() {
     if (_closed) return;
     const double now = Time::realtimeSinceStartup();
     const double elapsed = now - _start;
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) {
+        // Pressed as a finger would: only once it shows, and not while a script decides.
+        if (Button* close = _close.Get(); close && close->gameObject().activeSelf()) close->Press();
+        if (_closed) return;
+    }
     if (_events) {
         if (!_completed && elapsed >= _ad.length) {
             _completed = true;
@@ -100,7 +104,8 @@ void AdOverlayScreen::Refresh(double elapsed) {
     const int closable = static_cast<int>(std::ceil(std::max(0.0, _ad.closableAfter - elapsed)));
     const bool over = elapsed >= _ad.length;
     const bool canClose = elapsed >= _ad.closableAfter;
-    SetText(_seconds, std::to_string(left));
+    // One countdown: a rewarded advert's to its reward, an interstitial's to its close.
+    SetText(_seconds, std::to_string(rewarded ? left : closable));
     if (RectTransform* fill = _fill.Get())
         fill->anchorMax.x = static_cast<float>(std::clamp(elapsed / _ad.length, 0.0, 1.0));
     if (Button* close = _close.Get()) close->gameObject().SetActive(canClose);
@@ -111,9 +116,6 @@ void AdOverlayScreen::Refresh(double elapsed) {
         status = _chinese ? "奖励已获得" : "Reward earned";
     else if (rewarded)
         status = _chinese ? fmt::format("{0}秒后获得奖励", left) : fmt::format("Reward in {0} s", left);
-    else if (!canClose)
-        status = _chinese ? fmt::format("{0}秒后可关闭", closable)
-                          : fmt::format("You can close it in {0} s", closable);
     SetText(_status, status);
 }
 

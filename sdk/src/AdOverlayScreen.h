@@ -24,9 +24,13 @@ namespace zg::sdk {
 
 class AdOverlayScreen : public MonoBehaviour {
 public:
+    // The screen begun last; it tests false once its overlay is gone.
+    static inline Ref<AdOverlayScreen> Last;
+
     // closeAt: seconds after now at which a scripted advert goes.
-    void Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt);
+    void Begin(const AdShowing& ad, std::shared_ptr<AdShowingEvents> events, double closeAt, bool chinese);
     void Update() override;
+    bool up() const { return !_closed; }
 
 private:
     void Refresh(double elapsed);

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,9 +62,11 @@ protected:
         backend.reset();
         engine.reset();
     }
-    void Open(bool visible = false, bool sound = false) {
+    void Open(bool visible = false, bool sound = false, bool pauseOnBlur = true,
+              std::string placeFolder = "") {
         SdlOptions o;
-        o.width = W, o.height = H, o.visible = visible, o.sound = sound;
+        o.width = W, o.height = H, o.visible = visible, o.sound = sound, o.pauseOnBlur = pauseOnBlur;
+        o.placeFolder = std::move(placeFolder);
         std::string error;
         backend = SdlBackend::Create(*engine, o, error);
         ASSERT_TRUE(backend) << error;
@@ -450,12 +453,20 @@ TEST_F(SdlBackendTest, PointerEventsReachInputWithTheOriginAtTheBottomLeft) {
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::mousePosition(), Vector2(W * 0.5f, H * 0.75f));
 
+    // Escape is a key for the game, and leaves nothing; the window's close button quits.
     e = SDL_Event{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&e);
+    backend->Run(0.001);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(backend->quitRequested());
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
     backend->Run(10);
-    EXPECT_TRUE(backend->quitRequested()) << "Escape quits";
+    EXPECT_TRUE(backend->quitRequested()) << "the close button quits";
 }
 
 TEST_F(SdlBackendTest, AMinimisedOrLeftWindowPassesNoGameTimeUntilItIsBack) {
@@ -491,6 +502,24 @@ TEST_F(SdlBackendTest, AMinimisedOrLeftWindowPassesNoGameTimeUntilItIsBack) {
     }
 }
 
+TEST_F(SdlBackendTest, WithoutPauseOnBlurAMinimisedOrLeftWindowRunsOn) {
+    Open(true, false, false);
+    MakeCamera();
+    for (const Uint8 away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = away;
+        SDL_PushEvent(&e);
+        backend->Run(0.001);
+        EXPECT_TRUE(backend->shown());
+        const double time = Time::time();
+        const int64_t frames = backend->frames();
+        backend->Run(0.1);
+        EXPECT_GT(Time::time(), time) << int(away);
+        EXPECT_GT(backend->frames(), frames);
+    }
+}
+
 TEST_F(SdlBackendTest, WithNoSoundDeviceTheDummyDriverPlaysAfterOneWarning) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
@@ -509,6 +538,71 @@ TEST_F(SdlBackendTest, WithNoSoundDeviceTheDummyDriverPlaysAfterOneWarning) {
     EXPECT_FALSE(source->isPlaying());
     for (const LogCapture::Line& l : log.Lines())
         EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(SdlBackendTest, F11AndAltEnterSwitchFullscreenAndTheWindowsPlaceIsRememberedInTheDataDir) {
+    test::TempDir data;
+    const auto key = [](SDL_Keycode k, Uint16 mod) {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = k;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        }
+    };
+    const auto full = [] {
+        return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+    };
+    Open(true, false, true, data.Path());
+    MakeCamera();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 120, 200);
+    key(SDLK_F11, KMOD_NONE);
+    backend->Run(0.001);
+    EXPECT_TRUE(full()) << "F11";
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+    key(SDLK_RETURN, KMOD_LALT);
+    backend->Run(0.001);
+    EXPECT_FALSE(full()) << "Alt+Enter";
+    EXPECT_FALSE(Input::GetKey(KeyCode::Return)) << "Alt+Enter is the window's, not the game's";
+    key(SDLK_RETURN, KMOD_RALT);
+    backend->Run(0.001);
+    EXPECT_TRUE(full());
+    backend.reset();
+
+    // Remembered: the size it had outside fullscreen, and fullscreen.
+    WindowPlace place;
+    std::string why;
+    ASSERT_TRUE(WindowPlace::Read(data.Path(), place, why)) << why;
+    EXPECT_EQ(place.width, 120);
+    EXPECT_EQ(place.height, 200);
+    EXPECT_TRUE(place.fullscreen);
+    Open(true, false, true, data.Path());
+    EXPECT_TRUE(full());
+    key(SDLK_F11, KMOD_NONE);
+    backend->Run(0.001);
+    EXPECT_FALSE(full());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 200);
+    backend.reset();
+
+    // A bad file: one warning, the size asked for.
+    std::ofstream(data.Path() + "/window.json") << "{\"width\": 120";
+    LogCapture log;
+    Open(true, false, true, data.Path());
+    int warnings = 0;
+    for (const LogCapture::Line& l : log.Lines())
+        warnings += l.level == LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    backend.reset();
+    EXPECT_TRUE(WindowPlace::Read(data.Path(), place, why)) << "replaced: " << why;
 }
 
 } // namespace

@@ -42,10 +42,13 @@ TEST(WindowCliTest, BadWindowOptionsAreRefusedWithOneLine) {
     }
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(Cli::Parse({"--window", "720x1280", "--bench-frames", "5"}, o, error)) << error;
+    EXPECT_TRUE(o.pauseOnBlur) << "a player's window waits while away";
+    ASSERT_TRUE(Cli::Parse({"--window", "720x1280", "--bench-frames", "5", "--no-pause-on-blur"}, o, error))
+        << error;
     EXPECT_EQ(o.windowWidth, 720);
     EXPECT_EQ(o.windowHeight, 1280);
     EXPECT_EQ(o.benchFrames, 5);
+    EXPECT_FALSE(o.pauseOnBlur);
 }
 
 TEST(WindowCliTest, AScreenshotNeedsNoDisplay) {

@@ -19,13 +19,17 @@ namespace {
 
 class HudTest : public ScreenTest {};
 
-TEST_F(HudTest, TheLevelLabelIsBuiltOnceInTheLanguageOfTheStart) {
+TEST_F(HudTest, TheLevelLabelIsInTheLanguageChosenAndFollowsASwitchAtOnce) {
     struct Case {
         int32_t language; // 0: nothing stored, a Chinese device
         int32_t level;    // 0: nothing stored
         const char* label;
+        const char* switched; // after a switch to the other language
     };
-    const Case cases[] = {{0, 0, "第1关"}, {10, 0, "Level 1"}, {6, 3, "第3关"}, {10, 3, "Level 3"}};
+    const Case cases[] = {{0, 0, "第1关", "Level 1"},
+                          {10, 0, "Level 1", "第1关"},
+                          {6, 3, "第3关", "Level 3"},
+                          {10, 3, "Level 3", "第3关"}};
     for (const Case& c : cases) {
         ScopedStore fresh;
         Application::SetSystemLanguage(SystemLanguage::ChineseTraditional);
@@ -35,7 +39,7 @@ TEST_F(HudTest, TheLevelLabelIsBuiltOnceInTheLanguageOfTheStart) {
         backend->Step();
         EXPECT_EQ(TextAt("Canvas/GameUI/Level/LV"), c.label);
         Language::StaticChangeLanguage(c.language == 10 ? 6 : 10);
-        EXPECT_EQ(TextAt("Canvas/GameUI/Level/LV"), c.label) << "kept until the next scene";
+        EXPECT_EQ(TextAt("Canvas/GameUI/Level/LV"), c.switched);
         TearDown();
     }
 }

@@ -3,14 +3,17 @@
 
 #include "sdk/AdOverlay.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Reflect.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/internal/EngineCore.h"
+#include "engine/internal/InputQueue.h"
 #include "sdk/Simulation.h"
 #include "support/TestSupport.h"
 
@@ -114,12 +117,21 @@ TEST_F(AdOverlayTest, ThePlayersCloseEndsTheAdvertAndOnlyAfterItsEndHasItComplet
     struct Case {
         const char* what;
         double closeAt; // 0: never pressed
+        KeyCode key;    // None: the close button tapped
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {"closed as soon as it may be", 3.1, {"opened@0", "closed@3"}},
-        {"closed after the end", 6, {"opened@0", "completed@5", "closed@6"}},
-        {"walked away from the end card", 0, {"opened@0", "completed@5", "closed@20"}},
+        {"closed as soon as it may be", 3.1, KeyCode::None, {"opened@0", "closed@3"}},
+        {"closed after the end", 6, KeyCode::None, {"opened@0", "completed@5", "closed@6"}},
+        {"walked away from the end card", 0, KeyCode::None, {"opened@0", "completed@5", "closed@20"}},
+        {"closed with Escape", 3.1, KeyCode::Escape, {"opened@0", "closed@3"}},
+        {"closed with the back key", 6, KeyCode::Back, {"opened@0", "completed@5", "closed@6"}},
+    };
+    const auto press = [this](KeyCode key) {
+        engine->core().input().Push(detail::InputEvent::Key(key, true));
+        backend->Step();
+        engine->core().input().Push(detail::InputEvent::Key(key, false));
+        backend->Step();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,16 +139,25 @@ TEST_F(AdOverlayTest, ThePlayersCloseEndsTheAdvertAndOnlyAfterItsEndHasItComplet
         std::shared_ptr<Heard> heard = Show(ViewerAction::Player);
         backend->Step();
         EXPECT_TRUE(Up());
+        EXPECT_TRUE(AdOverlay::Up());
         RunUntil(2.9);
         EXPECT_FALSE(Closable()) << "not before closableAfter";
+        if (c.key != KeyCode::None) {
+            press(c.key);
+            EXPECT_TRUE(Up()) << "the key is no way out before the close button shows";
+        }
         if (c.closeAt > 0) {
             RunUntil(c.closeAt);
             ASSERT_TRUE(Closable());
-            EXPECT_TRUE(backend->Tap("AdOverlay/Close"));
+            if (c.key == KeyCode::None)
+                EXPECT_TRUE(backend->Tap("AdOverlay/Close"));
+            else
+                press(c.key);
         }
         RunUntil(21);
         EXPECT_EQ(heard->events, c.heard);
         EXPECT_FALSE(Up());
+        EXPECT_FALSE(AdOverlay::Up());
     }
 }
 
@@ -191,6 +212,49 @@ TEST_F(AdOverlayTest, FollowingAScriptTheNetworkHearsTheScriptAndTheOverlayOnlyS
         }
         EXPECT_EQ(heard->events, c.heard) << "the overlay adds nothing";
     }
+}
+
+TEST_F(AdOverlayTest, ItSpeaksTheGamesLanguageAndAnInterstitialCountsDownOnlyToItsClose) {
+    const SystemLanguage before = Application::systemLanguage();
+    Application::SetSystemLanguage(SystemLanguage::English);
+    AdsConfig c = AdsConfig::Headless();
+    c.viewer = ViewerAction::Player;
+    Simulation::Configure(c);
+    const auto text = [this](const char* path) {
+        GameObject* o = Find(std::string("AdOverlay/") + path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    bool chinese = true;
+    AdOverlay game([&chinese] { return chinese; });
+    for (const bool asked : {true, false}) {
+        chinese = asked;
+        start = Time::realtimeSinceStartup();
+        AdShowing ad; // an interstitial of 5 s, closable after 3
+        ad.name = "zg-app-pub-0000000000000000/0000000001";
+        game.Show(ad, std::make_shared<Heard>(start));
+        backend->Step();
+        EXPECT_EQ(text("Video/Kind"), asked ? "插屏广告" : "Interstitial");
+        EXPECT_EQ(text("Badge/Text"), asked ? "广告" : "Ad");
+        EXPECT_EQ(text("Timer/Text"), "3") << "the seconds until it may be closed";
+        EXPECT_EQ(text("Status"), "") << "and no second countdown";
+        RunUntil(1.5);
+        EXPECT_EQ(text("Timer/Text"), "2");
+        RunUntil(3.1);
+        ASSERT_TRUE(Closable());
+        EXPECT_TRUE(backend->Tap("AdOverlay/Close"));
+        backend->Step();
+        EXPECT_FALSE(Up());
+    }
+    // The game silent, the device speaks.
+    Application::SetSystemLanguage(SystemLanguage::ChineseSimplified);
+    AdShowing ad;
+    ad.name = "zg-app-pub-0000000000000000/0000000001";
+    AdOverlay device;
+    device.Show(ad, std::make_shared<Heard>(Time::realtimeSinceStartup()));
+    backend->Step();
+    EXPECT_EQ(text("Video/Kind"), "插屏广告");
+    Application::SetSystemLanguage(before);
 }
 
 } // namespace

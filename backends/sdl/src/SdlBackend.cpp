@@ -6,6 +6,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/internal/EngineCore.h"
 
 #include <SDL.h>
@@ -93,10 +94,13 @@ bool SdlBackend::Start(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool full = false;
+    PlaceFromFile(x, y, full);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                   (_options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    _window = SDL_CreateWindow("zguard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
-                               _options.height, flags);
+                   (_options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) |
+                   (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    _window = SDL_CreateWindow("zguard", x, y, _options.width, _options.height, flags);
     if (!_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -105,6 +109,13 @@ bool SdlBackend::Start(std::string& error) {
     if (!_context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return false;
+    }
+    // Opened fullscreen, the remembered place is the one to go back to.
+    _place = _startPlace;
+    NoteWindowedPlace();
+    if (!_options.placeFolder.empty() && _startPlace.width == 0) {
+        _startPlace = _place;
+        _startPlace.fullscreen = fullscreen();
     }
     SDL_GL_SetSwapInterval(1);
     KeepLoadedLibraries();
@@ -136,12 +147,78 @@ bool SdlBackend::Start(std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (_window) RememberPlace();
     if (_attached) engine().core().DetachBackend();
     _audio.reset();
     _renderer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlBackend::PlaceFromFile(int& x, int& y, bool& full) {
+    if (_options.placeFolder.empty()) return;
+    WindowPlace place;
+    std::string why;
+    if (!WindowPlace::Read(_options.placeFolder, place, why)) {
+        if (!why.empty()) Debug::LogWarning("{0}; the window opens at its default place", why);
+        // Replaced at the end, so that the warning is not said at every start.
+        _placeBad = !why.empty();
+        return;
+    }
+    _startPlace = place;
+    if (_options.rememberedSize) {
+        _options.width = place.width;
+        _options.height = place.height;
+    }
+    full = place.fullscreen;
+    // A screen unplugged since: the window opens centred on one still there.
+    const SDL_Point centre{place.x + _options.width / 2, place.y + _options.height / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
+            x = place.x;
+            y = place.y;
+            return;
+        }
+    }
+}
+
+bool SdlBackend::fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool full = fullscreen();
+    if (!full) NoteWindowedPlace();
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Debug::LogWarning("cannot switch fullscreen: {0}", SDL_GetError());
+        return;
+    }
+    // Back in a window, the place it had, and not the screen's size, which
+    // some drivers leave it at (and a fullscreen start never had another).
+    if (full && _place.width > 0) {
+        SDL_SetWindowSize(_window, _place.width, _place.height);
+        SDL_SetWindowPosition(_window, _place.x, _place.y);
+    }
+}
+
+void SdlBackend::NoteWindowedPlace() {
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    // Fullscreen, or shrunk to the task bar, the window's own place is the one it left.
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(_window, &_place.x, &_place.y);
+    SDL_GetWindowSize(_window, &_place.width, &_place.height);
+}
+
+void SdlBackend::RememberPlace() {
+    if (_options.placeFolder.empty()) return;
+    NoteWindowedPlace();
+    _place.fullscreen = fullscreen();
+    if (_place == _startPlace && !_placeBad) return;
+    std::string error;
+    if (!_place.Write(_options.placeFolder, error))
+        Debug::LogWarning("the window's place is not remembered: {0}", error);
 }
 
 std::string SdlBackend::rendererName() const {
@@ -208,6 +285,10 @@ void SdlBackend::ReadInput() {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 _unfocused = false;
                 break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                NoteWindowedPlace();
+                break;
             default:
                 break;
             }
@@ -215,15 +296,19 @@ void SdlBackend::ReadInput() {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keycode k = e.key.keysym.sym;
+            const bool fullscreenKey = k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT));
+            if (fullscreenKey) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) ToggleFullscreen();
+                break;
+            }
             const KeyCode key = k == SDLK_ESCAPE    ? KeyCode::Escape
                                 : k == SDLK_AC_BACK ? KeyCode::Back
                                 : k == SDLK_RETURN  ? KeyCode::Return
                                 : k == SDLK_SPACE   ? KeyCode::Space
                                                     : KeyCode::None;
             if (key == KeyCode::None || e.key.repeat) break;
+            // Escape and the back key are the game's to answer: leaving is the window's close button.
             input.Push(detail::InputEvent::Key(key, e.type == SDL_KEYDOWN));
-            // The desktop window closes on Escape, as the phone's back key leaves the game.
-            if (e.type == SDL_KEYDOWN && (key == KeyCode::Escape || key == KeyCode::Back)) RequestQuit();
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -274,7 +359,7 @@ void SdlBackend::ReadInput() {
 }
 
 bool SdlBackend::shown() const {
-    return !_minimised && !_unfocused;
+    return !_options.pauseOnBlur || (!_minimised && !_unfocused);
 }
 
 void SdlBackend::Draw(const detail::DrawList& list) {

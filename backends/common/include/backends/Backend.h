@@ -17,7 +17,7 @@
 //  - Start comes before the first scene loads (image effects ask for their
 //    support at Awake); the backend attaches its hooks there and detaches them
 //    when it goes.
-//  - Once quit is requested (the window closed, Escape, RequestQuit), Frame
+//  - Once quit is requested (the window closed, RequestQuit), Frame
 //    runs nothing and says false, from then on.
 //  - While the player cannot see the game (a window minimised or left for
 //    another, a page's tab hidden: shown() is false), Frame reads the

@@ -4,6 +4,7 @@
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Common/StringExtensions.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 
 #include "engine/Application.h"
@@ -82,6 +83,8 @@ void Language::RefreshTexts() {
     // walk freed memory either.
     for (size_t i = 0; i < CallbackList.size(); ++i)
         if (CallbackList[i].refresh) CallbackList[i].refresh();
+    // The level label is made of a number, not a text of the table.
+    if (GameUI* hud = GameUI::Inst.Get()) hud->UpdateLevel();
 }
 
 bool Language::Compare(std::string_view key, std::string_view str, int32_t& begin, int32_t& end) {

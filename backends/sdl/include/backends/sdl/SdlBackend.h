@@ -5,14 +5,19 @@
 // the last began, kept to 60 a second by Pace. It attaches its hooks (drawing
 // the frame's draw list, image effects, the sound device) when it starts and
 // detaches them when it goes. One at a time; start it before the first scene
-// loads, so that image effects find their support at Awake. Escape, the back
-// key or closing the window requests quit.
+// loads, so that image effects find their support at Awake. Closing the window
+// requests quit; Escape and the back key only reach the game, as keys. F11
+// and Alt+Enter switch between the window and the whole screen (the desktop's
+// own mode, so nothing flickers); with a place folder the window's size,
+// position and fullscreen are remembered there from one start to the next
+// (WindowPlace), read at Start and written at the end when they changed.
 //
 // Without a display it cannot start: Start says why (Create returns null). With
 // SDL_VIDEODRIVER=offscreen (or offscreen fallback asked for) it renders with
 // no display at all, which is how screenshots and tests run.
 
 #include "backends/Backend.h"
+#include "backends/sdl/WindowPlace.h"
 
 #include <chrono>
 #include <cstdint>
@@ -44,6 +49,14 @@ struct SdlOptions {
     // The far crowd's small meshes drawn as one stream and left out where the
     // last frame hid them; off, each is an instance. The picture is the same.
     bool batchFarMeshes = true;
+    // Off, the game runs on while the window is minimised or left for
+    // another: tests and tools that drive it from beside it.
+    bool pauseOnBlur = true;
+    // Where the window's place is remembered (the data dir); empty: nowhere.
+    std::string placeFolder;
+    // Whether a remembered size stands for width and height; false when they
+    // were asked for.
+    bool rememberedSize = true;
 };
 
 class SdlBackend final : public Backend {
@@ -58,7 +71,8 @@ public:
     // vertical sync nothing else paces the loop.
     void Pace() override;
     bool realTime() const override { return true; }
-    // Not while minimised, or while another window has the focus it had.
+    // Not while minimised, or while another window has the focus it had
+    // (always, with pauseOnBlur off).
     bool shown() const override;
 
     // The last drawn picture, rows from the top, RGBA.
@@ -80,6 +94,13 @@ private:
     void Present() override;
     void Finish() override;
     void Draw(const detail::DrawList& list);
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    // The window's size and position as they are, outside fullscreen.
+    void NoteWindowedPlace();
+    // Where the window opens: from the remembered place, if any.
+    void PlaceFromFile(int& x, int& y, bool& fullscreen);
+    void RememberPlace();
     // The input pointer of an SDL finger: 1 for the first finger down, and so on.
     int32_t FingerPointer(int64_t fingerId, bool down);
 
@@ -93,6 +114,9 @@ private:
     std::chrono::steady_clock::time_point _begun;
     bool _attached = false;
     bool _minimised = false, _unfocused = false, _audioPaused = false;
+    // The window's place as it started and as it is (outside fullscreen).
+    WindowPlace _startPlace, _place;
+    bool _placeBad = false; // the remembered place's file could not be used
     static constexpr int64_t NoFinger = INT64_MIN;
     std::vector<int64_t> _fingers; // SDL finger ids by pointer - 1
 };

@@ -13,6 +13,7 @@
 // time it is enabled, and while enabled it is in CallbackList, which every
 // language change walks in order. A disabled text keeps its old language until
 // it is enabled again. A refresh must not enable or disable a text component.
+// After the texts, a change rewrites the HUD's level label (GameUI).
 
 #include "engine/MonoBehaviour.h"
 #include "engine/Ref.h"

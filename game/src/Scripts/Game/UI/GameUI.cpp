@@ -9,16 +9,19 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
+#include "sdk/AdOverlay.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace zg {
 namespace {
@@ -39,6 +42,9 @@ constexpr std::array<Magnitude, 6> kMagnitudes{{
     {1e6, 1'000'000ULL, "M"},
     {1e3, 1'000ULL, "K"},
 }};
+
+// Open, these wait for their own answer: Escape does not reach beneath them.
+constexpr std::array<std::string_view, 3> kAnsweredPanels{"Privacy", "GameWin", "GameFail"};
 
 } // namespace
 
@@ -62,12 +68,8 @@ void GameUI::Start() {
         });
     }
     _coin = SceneLookup::Require<Text>(self, "Coin/Text", "Text");
-    if (Transform* lv = self.Find("Level/LV")) {
-        if (Text* label = lv->gameObject().GetComponent<Text>()) {
-            const std::string level = std::to_string(GameValue::GetLevel());
-            label->text = Language::IsChinese() ? "第" + level + "关" : "Level " + level;
-        }
-    }
+    if (Transform* lv = self.Find("Level/LV")) _level = lv->gameObject().GetComponent<Text>();
+    UpdateLevel();
     if (Transform* setup = self.Find("Setup")) BtnClose({setup});
     RunState::Watch();
     UpdateCoin = true;
@@ -75,9 +77,39 @@ void GameUI::Start() {
     if (PlayerPrefs::GetInt(StoreKeys::PrivacyPolicy, 0) == 0) Show("Privacy");
 }
 
+void GameUI::UpdateLevel() {
+    if (Text* label = _level.Get()) {
+        const std::string level = std::to_string(GameValue::GetLevel());
+        label->text = Language::IsChinese() ? "第" + level + "关" : "Level " + level;
+    }
+}
+
 void GameUI::FixedUpdate() {
     if (!UpdateCoin) return;
     if (Text* coin = _coin.Get()) coin->text = FormatNumber(GetCoin());
+}
+
+void GameUI::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) Back();
+}
+
+void GameUI::Back() {
+    if (sdk::AdOverlay::Up()) return;
+    const Transform& self = transform();
+    // The last child is drawn last, on top of its siblings.
+    for (int i = self.childCount() - 1; i >= 0; --i) {
+        const Transform* panel = self.GetChild(i);
+        if (!panel || !panel->gameObject().activeSelf()) continue;
+        if (Transform* close = panel->Find("btnClose")) {
+            if (Button* button = close->gameObject().GetComponent<Button>()) {
+                button->Press();
+                return;
+            }
+        }
+        const std::string& name = panel->gameObject().name;
+        if (std::find(kAnsweredPanels.begin(), kAnsweredPanels.end(), name) != kAnsweredPanels.end()) return;
+    }
+    if (Button* open = SceneLookup::Require<Button>(self, "btnSetup", "Button")) open->Press();
 }
 
 Coroutine GameUI::SettleCoin() {

@@ -12,6 +12,12 @@
 // from the HUD pauses the game (time scale 0); its close button resumes it.
 // EndState moves once per scene from -1 to 1 (won) or 0 (failed).
 //
+// Escape, and a phone's back key, go back as a phone's games do: they press
+// the close button of the topmost open panel that has one; with no panel open
+// they open the settings, which pause. A panel that must be answered (the
+// privacy notice, the end of a level) and an advert, which answers for itself,
+// keep them from reaching what is beneath. They never leave the game.
+//
 // The wallet is static: the balance is never kept in memory but is the stored
 // "0Coin", read afresh on every call and kept within 0 .. 2147483647.
 // UpdateCoin tells the coin displays that the balance may have changed: every
@@ -43,7 +49,10 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
 
+    // The level label ("Level/LV") in the language chosen now.
+    void UpdateLevel();
     // The first touch of a level: the start hint goes.
     void Init();
     void Play();
@@ -66,10 +75,12 @@ public:
 
 private:
     Coroutine SettleCoin();
+    // What Escape or the back key does.
+    void Back();
     // Shows a child panel; an error line when the scene has none.
     void Show(const char* path);
 
-    Ref<Text> _coin;
+    Ref<Text> _coin, _level;
 };
 
 } // namespace zg
