@@ -1,5 +1,6 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 
+#include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
@@ -57,6 +58,7 @@ void GameUI::Start() {
     if (Button* open = SceneLookup::Require<Button>(self, "btnSetup", "Button")) {
         const Ref<GameObject> setup = SceneLookup::RequireObject(self, "Setup");
         open->onClick.AddListener([setup] {
+            soundResources::Cue("click");
             Time::timeScale = 0.f;
             if (GameObject* panel = setup.Get()) panel->SetActive(true);
         });
@@ -98,6 +100,7 @@ void GameUI::BtnClose(const std::vector<Transform*>& transforms) {
         if (!button) continue;
         const Ref<GameObject> panel = &t->gameObject();
         button->onClick.AddListener([panel] {
+            soundResources::Cue("click");
             Time::timeScale = 1.f;
             if (GameObject* p = panel.Get()) p->SetActive(false);
         });
@@ -119,6 +122,7 @@ void GameUI::Gameover(bool win) {
     RunState::Watch();
     UpdateCoin = true;
     EndState = win ? 1 : 0;
+    soundResources::Cue(win ? "win" : "fail");
     if (win) {
         Show("GameWin");
         GameValue::AddLevel();
@@ -152,6 +156,7 @@ int32_t GameUI::GetCoin() {
 void GameUI::AddCoin(int64_t value) {
     RunState::Watch();
     UpdateCoin = true;
+    if (value > 0) soundResources::Cue("coin", 0.5f);
     int64_t amount = std::min(value, kMaxCoin);
     // Unsigned so that an absurd negative amount wraps instead of overflowing; rewards
     // are never negative, so this only keeps out-of-contract calls well defined.
