@@ -530,6 +530,7 @@ TEST_F(SdlBackendTest, ACrowdFiringAtOnceStartsAFewShotsAndNeverFillsTheMixer) {
     EXPECT_EQ(audio->oneShotsDropped(), 499);
     const Uint64 until = SDL_GetTicks64() + 300;
     while (SDL_GetTicks64() < until) {
+        audio->Update();
         for (int i = 0; i < 500; ++i)
             source->PlayOneShot(shot);
         SDL_Delay(5);

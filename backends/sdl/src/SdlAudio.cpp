@@ -66,7 +66,9 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::Update() {
-    if (!_open || _masterVolume == AudioListener::volume) return;
+    if (!_open) return;
+    _now = Now();
+    if (_masterVolume == AudioListener::volume) return;
     _masterVolume = AudioListener::volume;
     Mix_MasterVolume(MixVolume(_masterVolume));
 }
@@ -147,13 +149,14 @@ void SdlAudio::Play(AudioSource& source) {
 
 void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
     if (!_open) return;
-    const double now = Now();
+    // The frame's time (Update's), not the clock's: a crowd asks hundreds of
+    // times a frame, and the gaps are longer than a frame anyway.
+    const double now = _now;
     // Most of a crowd's starts end here, before any channel is looked at.
     if (!_limiter.Due(&clip, now)) {
         ++_oneShotsDropped;
         return;
     }
-    Update();
     Mix_Chunk* chunk = ChunkOf(clip);
     if (!chunk) return;
     int ofClip = 0;

@@ -30,6 +30,7 @@ public:
     bool open() const { return _open; }
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
     const std::string& driver() const { return _driver; }
+    // Once a frame: the master level, and the time the one-shots' gaps are measured in.
     void Update();
     // Every sound held where it is while the game is away, and let go on.
     void Pause(bool paused);
@@ -62,6 +63,7 @@ private:
     VoiceLimiter _limiter;
     int _oneShotsStarted = 0;
     int _oneShotsDropped = 0;
+    double _now = 0.0; // seconds, at the last Update
     float _masterVolume = -1.f;
 };
 
