@@ -89,6 +89,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     ComponentRegistry& r = registry;
     r.Add<PostEffectBase>("PostEffectBase");
     r.Add<BrightnessSaturationAndContrast>("BrightnessSaturationAndContrast")
+        .Field("enabled", BrightnessSaturationAndContrast::EnabledField())
         .Field("briSatConShader", &BrightnessSaturationAndContrast::briSatConShader)
         .Field("useBrightness", &BrightnessSaturationAndContrast::useBrightness)
         .Field("brightness", &BrightnessSaturationAndContrast::brightness)

@@ -1,5 +1,6 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 
+#include "game/Effects/BrightnessSaturationAndContrast.h"
 #include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/RunState.h"
@@ -9,6 +10,7 @@
 #include "game/Scripts/Game/UI/SetupUI.h"
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -123,6 +125,10 @@ void GameUI::Gameover(bool win) {
     UpdateCoin = true;
     EndState = win ? 1 : 0;
     soundResources::Cue(win ? "win" : "fail");
+    // The level greys behind the fail screen: the camera's effect, placed switched off.
+    if (!win)
+        if (Camera* camera = Camera::main())
+            if (auto* grey = camera->GetComponent<BrightnessSaturationAndContrast>()) grey->SetEnabled(true);
     if (win) {
         Show("GameWin");
         GameValue::AddLevel();
