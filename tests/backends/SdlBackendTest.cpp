@@ -541,6 +541,14 @@ TEST_F(SdlBackendTest, ACrowdFiringAtOnceStartsAFewShotsAndNeverFillsTheMixer) {
         playing += Mix_Playing(c) != 0;
     EXPECT_LE(playing, VoiceLimiter::Limits{}.voicesPerClip);
     EXPECT_GT(audio->oneShotsStarted(), VoiceLimiter::Limits{}.voicesPerClip);
+    // Muted, nothing starts at all.
+    const int started = audio->oneShotsStarted();
+    AudioListener::volume = 0.f;
+    SDL_Delay(60);
+    audio->Update();
+    source->PlayOneShot(shot);
+    EXPECT_EQ(audio->oneShotsStarted(), started);
+    AudioListener::volume = 1.f;
     unsetenv("SDL_AUDIODRIVER");
 }
 

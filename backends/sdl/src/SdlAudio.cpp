@@ -149,6 +149,9 @@ void SdlAudio::Play(AudioSource& source) {
 
 void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
     if (!_open) return;
+    // The switch takes hold before the sound starts, so a click that mutes is not heard.
+    if (_masterVolume != AudioListener::volume) Update();
+    if (_masterVolume <= 0.f) return;
     // The frame's time (Update's), not the clock's: a crowd asks hundreds of
     // times a frame, and the gaps are longer than a frame anyway.
     const double now = _now;
