@@ -23,8 +23,11 @@
 #include "engine/internal/EngineCore.h"
 #include "support/TestSupport.h"
 
+#include "SdlAudio.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -603,6 +606,44 @@ TEST_F(SdlBackendTest, F11AndAltEnterSwitchFullscreenAndTheWindowsPlaceIsRemembe
     EXPECT_EQ(h, H);
     backend.reset();
     EXPECT_TRUE(WindowPlace::Read(data.Path(), place, why)) << "replaced: " << why;
+}
+
+TEST_F(SdlBackendTest, ACrowdFiringAtOnceStartsAFewShotsAndNeverFillsTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Open(false, true);
+    auto* audio = dynamic_cast<SdlAudio*>(engine->core().hooks().audio);
+    ASSERT_NE(audio, nullptr);
+    AudioSource* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    const AudioClip* shot = Resources::Load<AudioClip>("sounds/shot");
+    ASSERT_NE(shot, nullptr);
+    // Quiet enough that the headroom leaves the voice limit to decide.
+    source->volume = 0.25f;
+    for (int i = 0; i < 500; ++i)
+        source->PlayOneShot(shot);
+    EXPECT_EQ(audio->oneShotsStarted(), 1) << "one start a gap, however many fire";
+    EXPECT_EQ(audio->oneShotsDropped(), 499);
+    const Uint64 until = SDL_GetTicks64() + 300;
+    while (SDL_GetTicks64() < until) {
+        audio->Update();
+        for (int i = 0; i < 500; ++i)
+            source->PlayOneShot(shot);
+        SDL_Delay(5);
+    }
+    EXPECT_LE(Mix_AllocateChannels(-1), SdlAudio::kMaxChannels);
+    int playing = 0;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        playing += Mix_Playing(c) != 0;
+    EXPECT_LE(playing, VoiceLimiter::Limits{}.voicesPerClip);
+    EXPECT_GT(audio->oneShotsStarted(), VoiceLimiter::Limits{}.voicesPerClip);
+    // Muted, nothing starts at all.
+    const int started = audio->oneShotsStarted();
+    AudioListener::volume = 0.f;
+    SDL_Delay(60);
+    audio->Update();
+    source->PlayOneShot(shot);
+    EXPECT_EQ(audio->oneShotsStarted(), started);
+    AudioListener::volume = 1.f;
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -543,6 +547,44 @@ TEST_F(CliTest, TheLogHoldsTheLastRun) {
     std::ifstream log(Path("zguard.log"));
     std::string text(std::istreambuf_iterator<char>(log), {});
     EXPECT_EQ(text.find("an older run"), std::string::npos) << text;
+}
+
+// The loudest sample of what SDL's disk audio driver recorded (16-bit), or -1 with nothing recorded.
+int PeakOf(const std::string& raw) {
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 2) return -1;
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        int16_t sample = 0;
+        std::memcpy(&sample, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+TEST_F(CliTest, AWindowsRunIsHeardBelowFullScaleInBothScenesAndMutedIsSilent) {
+    for (const bool muted : {false, true}) {
+        if (muted) {
+            ASSERT_EQ(Zguard("prefs set volume 1" + Dir()).code, 0);
+        }
+        for (const char* scene : {"GameGuard", "GameMission"}) {
+            const std::string raw = Path(std::string(scene) + (muted ? "-muted" : "") + ".raw");
+            const Result r = Zguard(std::string("--seconds 1.5 --window 108x192 --scene ") + scene + Dir(),
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+                                    "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+                                        raw + "' ");
+            ASSERT_EQ(r.code, 0) << scene << ": " << r.output;
+            const int peak = PeakOf(raw);
+            ASSERT_GE(peak, 0) << scene << ": nothing recorded";
+            if (muted) {
+                EXPECT_EQ(peak, 0) << scene << " muted";
+            } else {
+                EXPECT_GT(peak, 1000) << scene << ": the music should be heard";
+                EXPECT_LT(peak, 32000) << scene << ": the mix should stay below full scale";
+            }
+        }
+    }
 }
 
 TEST_F(CliTest, AScriptsScreenshotIsTheWindowsFirstPictureWhileHeadlessSaysHowToGetOne) {

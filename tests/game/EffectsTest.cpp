@@ -146,6 +146,28 @@ TEST_F(EffectsTest, ANewSoundReplacesTheOneStillPlayingOnTheSameSource) {
     EXPECT_EQ(sources[0]->playCount(), 2);
 }
 
+TEST_F(EffectsTest, ACueLaysOneShotsOverTheMusicThroughTheEnabledPlayerAndNeedsNone) {
+    soundResources::Cue("shot"); // no player yet: nothing, and no fault
+    soundResources* player = MakePlayer();
+    player->play("zombie_death");
+    AudioSource* source = player->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    for (int i = 0; i < 3; ++i)
+        soundResources::Cue("shot");
+    EXPECT_EQ(source->oneShotCount(), 3);
+    EXPECT_EQ(source->playCount(), 1) << "one-shots leave the source's own clip alone";
+    EXPECT_EQ(source->lastPlayed()->name(), "zombie_death");
+    {
+        LogCapture log;
+        soundResources::Cue("no_such_sound");
+        soundResources::Cue("no_such_sound");
+        EXPECT_EQ(log.Lines().size(), 1u) << "a missing sound is reported once";
+    }
+    player->SetEnabled(false);
+    soundResources::Cue("shot");
+    EXPECT_EQ(source->oneShotCount(), 3) << "a disabled player plays nothing";
+}
+
 // A stand-in for a drawing backend: every shader runs, blits are recorded.
 struct Blit {
     const Material* material;

@@ -5,11 +5,13 @@
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/internal/BackendHooks.h"
 #include "engine/internal/EngineCore.h"
 #include "game/Ads/PrivacyPolicy.h"
+#include "game/Effects/BrightnessSaturationAndContrast.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/UI/GameUI.h"
@@ -139,6 +141,28 @@ TEST_F(HudTest, OnlyTheFirstGameoverOfASceneEndsTheLevel) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].text, c.first ? "Gameover True" : "Gameover False");
         TearDown();
+    }
+}
+
+TEST_F(HudTest, TheLevelGreysBehindTheFailScreenAndNotBehindTheWinScreen) {
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
+    for (const bool win : {true, false}) {
+        backend.reset();
+        engine.reset();
+        engine = std::make_unique<Engine>(EngineConfig{AssetsDir(), 5});
+        backend = std::make_unique<HeadlessBackend>(*engine);
+        std::string error;
+        ASSERT_TRUE(engine->LoadSceneNow("GameMission", error)) << error;
+        backend->Step(2);
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        auto* grey = camera->GetComponent<BrightnessSaturationAndContrast>();
+        ASSERT_NE(grey, nullptr);
+        EXPECT_FALSE(grey->enabled()) << "the level plays in colour";
+        ASSERT_TRUE(GameUI::Inst);
+        GameUI::Inst->Gameover(win);
+        EXPECT_EQ(grey->enabled(), !win) << (win ? "win" : "fail");
+        EXPECT_LT(grey->saturation, 0.5f);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,6 +35,7 @@ SdlAudio::SdlAudio() {
         _driver = name ? name : "";
         Mix_AllocateChannels(16);
         _owners.assign(16, nullptr);
+        _channelPeaks.assign(16, 0.f);
     }
 }
 
@@ -64,7 +66,9 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::Update() {
-    if (!_open || _masterVolume == AudioListener::volume) return;
+    if (!_open) return;
+    _now = Now();
+    if (_masterVolume == AudioListener::volume) return;
     _masterVolume = AudioListener::volume;
     Mix_MasterVolume(MixVolume(_masterVolume));
 }
@@ -84,7 +88,36 @@ Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
     // Logged once: the failed clip is remembered as null.
     if (!chunk) Debug::LogError("cannot play {0}: {1}", clip.path(), Mix_GetError());
     _chunks[&clip] = chunk;
+    if (chunk) {
+        // The mixer's format is 16-bit: the loudest sample bounds what the clip adds to the mix.
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        int peak = 0;
+        for (Uint32 i = 0; i < chunk->alen / 2; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        _peaks[chunk] = static_cast<float>(peak) / 32768.f;
+    }
     return chunk;
+}
+
+float SdlAudio::PeakOf(const Mix_Chunk* chunk) const {
+    auto it = _peaks.find(chunk);
+    return it == _peaks.end() ? 1.f : it->second;
+}
+
+double SdlAudio::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+int SdlAudio::FreeChannel() {
+    for (size_t i = 0; i < _owners.size(); ++i)
+        if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+    if (static_cast<int>(_owners.size()) >= kMaxChannels) return -1;
+    const size_t channel = _owners.size();
+    _owners.resize(std::min<size_t>(_owners.size() * 2, kMaxChannels), nullptr);
+    _channelPeaks.resize(_owners.size(), 0.f);
+    Mix_AllocateChannels(static_cast<int>(_owners.size()));
+    return static_cast<int>(channel);
 }
 
 int SdlAudio::ChannelOf(const AudioSource& source) const {
@@ -100,17 +133,54 @@ void SdlAudio::Play(AudioSource& source) {
     if (!chunk) return;
     int channel = ChannelOf(source);
     if (channel < 0) {
-        for (size_t i = 0; i < _owners.size() && channel < 0; ++i)
-            if (!_owners[i] || !Mix_Playing(static_cast<int>(i))) channel = static_cast<int>(i);
+        channel = FreeChannel();
         if (channel < 0) {
-            channel = static_cast<int>(_owners.size());
-            _owners.resize(_owners.size() * 2, nullptr);
-            Mix_AllocateChannels(static_cast<int>(_owners.size()));
+            // Every channel is busy: a one-shot gives way to a source's sound (music among them).
+            for (size_t i = 0; i < _owners.size() && channel < 0; ++i)
+                if (!_owners[i]) channel = static_cast<int>(i);
+            if (channel < 0) return;
         }
         _owners[static_cast<size_t>(channel)] = &source;
     }
+    _channelPeaks[static_cast<size_t>(channel)] = PeakOf(chunk) * std::clamp(source.volume, 0.f, 1.f);
     Mix_Volume(channel, MixVolume(source.volume));
     Mix_PlayChannel(channel, chunk, source.loop ? -1 : 0);
+}
+
+void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
+    if (!_open) return;
+    // The switch takes hold before the sound starts, so a click that mutes is not heard.
+    if (_masterVolume != AudioListener::volume) Update();
+    if (_masterVolume <= 0.f) return;
+    // The frame's time (Update's), not the clock's: a crowd asks hundreds of
+    // times a frame, and the gaps are longer than a frame anyway.
+    const double now = _now;
+    // Most of a crowd's starts end here, before any channel is looked at.
+    if (!_limiter.Due(&clip, now)) {
+        ++_oneShotsDropped;
+        return;
+    }
+    Mix_Chunk* chunk = ChunkOf(clip);
+    if (!chunk) return;
+    int ofClip = 0;
+    float peaks = 0.f;
+    for (size_t i = 0; i < _owners.size(); ++i) {
+        const int c = static_cast<int>(i);
+        if (!Mix_Playing(c)) continue;
+        peaks += _channelPeaks[i];
+        if (Mix_GetChunk(c) == chunk) ++ofClip;
+    }
+    const float peak = PeakOf(chunk) * std::clamp(volume, 0.f, 1.f);
+    const int channel = _limiter.Admit(&clip, peak, ofClip, peaks, now) ? FreeChannel() : -1;
+    if (channel < 0) {
+        ++_oneShotsDropped;
+        return;
+    }
+    _owners[static_cast<size_t>(channel)] = nullptr;
+    _channelPeaks[static_cast<size_t>(channel)] = peak;
+    Mix_Volume(channel, MixVolume(volume));
+    Mix_PlayChannel(channel, chunk, 0);
+    ++_oneShotsStarted;
 }
 
 void SdlAudio::Stop(AudioSource& source) {

@@ -24,6 +24,12 @@ void AudioSource::Play() {
     if (AudioDevice* device = Device()) device->Play(*this);
 }
 
+void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
+    if (!oneShot) return;
+    ++_oneShotCount;
+    if (AudioDevice* device = Device()) device->PlayOneShot(*oneShot, volume * volumeScale);
+}
+
 void AudioSource::Stop() {
     if (AudioDevice* device = Device(); device && _playing) device->Stop(*this);
     _playing = false;

@@ -18,6 +18,35 @@ void soundResources::play(const std::string& str) {
     PlayAudioClip();
 }
 
+void soundResources::OnEnable() {
+    _current = this;
+}
+
+void soundResources::OnDisable() {
+    if (_current == this) _current = nullptr;
+}
+
+void soundResources::Cue(const std::string& str, float volume) {
+    if (_current) _current->playOneShot(str, volume);
+}
+
+const AudioClip* soundResources::Find(const std::string& str) {
+    auto it = _cues.find(str);
+    if (it != _cues.end()) return it->second;
+    const AudioClip* found = Resources::Load<AudioClip>("sounds/" + str);
+    if (!found) Debug::LogWarning("没有找到音乐文件sounds/{0}", str);
+    _cues.emplace(str, found);
+    return found;
+}
+
+void soundResources::playOneShot(const std::string& str, float volume) {
+    const AudioClip* cue = Find(str);
+    if (!cue) return;
+    AudioSource* source = GetComponent<AudioSource>();
+    if (!source) source = gameObject().AddComponent<AudioSource>();
+    source->PlayOneShot(cue, volume);
+}
+
 void soundResources::PlayAudioClip() {
     if (!clip) {
         Debug::LogError("222221");

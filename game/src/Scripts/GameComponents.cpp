@@ -5,6 +5,7 @@
 #include "game/Ads/RewardedVideoUI.h"
 #include "game/Analytics/UMeng.h"
 #include "game/Effects/BrightnessSaturationAndContrast.h"
+#include "game/Effects/MusicLoop.h"
 #include "game/Effects/PostEffectBase.h"
 #include "game/Effects/sound.h"
 #include "game/Effects/soundResources.h"
@@ -88,6 +89,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     ComponentRegistry& r = registry;
     r.Add<PostEffectBase>("PostEffectBase");
     r.Add<BrightnessSaturationAndContrast>("BrightnessSaturationAndContrast")
+        .Field("enabled", BrightnessSaturationAndContrast::EnabledField())
         .Field("briSatConShader", &BrightnessSaturationAndContrast::briSatConShader)
         .Field("useBrightness", &BrightnessSaturationAndContrast::useBrightness)
         .Field("brightness", &BrightnessSaturationAndContrast::brightness)
@@ -97,6 +99,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("contrast", &BrightnessSaturationAndContrast::contrast);
     r.Add<sound>("sound").Field("str", &sound::str).Field("gl", &sound::gl);
     r.Add<soundResources>("soundResources").Field("clip", &soundResources::clip);
+    r.Add<MusicLoop>("MusicLoop");
 
     // The battle: pools, bullets, health bars, camera, and the home scene's guard.
     r.Add<BattlePool::PoolMember>("PoolMember");

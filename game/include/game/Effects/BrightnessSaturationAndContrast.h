@@ -27,6 +27,12 @@ public:
     Material* material();
     void SetMaterialKeyWords();
 
+    // The enabled switch as a field: a scene places the effect switched off
+    // (its keywords still set at creation) and the game turns it on when the
+    // picture should change, such as the level greying behind the fail screen.
+    static bool Behaviour::*EnabledField() { return EnabledSwitch(); }
+    void OnValidate() override { EnabledWritten(); }
+
     void Awake() override;
     void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
 

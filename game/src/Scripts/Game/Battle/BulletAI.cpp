@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/Battle/BulletAI.h"
 
+#include "game/Effects/soundResources.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -61,6 +63,7 @@ void BulletAI::Dispose() {
 }
 
 void BulletAI::ShowBomb() {
+    soundResources::Cue("hit", 0.6f);
     TempPools::SpawnInGroup(_data ? _data->Bomb : nullptr, "Bombs", transform().position());
 }
 

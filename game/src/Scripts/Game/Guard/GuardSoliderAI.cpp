@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 
+#include "game/Effects/soundResources.h"
+
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -120,6 +122,7 @@ void GuardSoliderAI::Cast(const Prefab* bullet, Transform* firePosition) {
 }
 
 void GuardSoliderAI::ShowFireFx(Transform* firePosition) {
+    soundResources::Cue("shot", 0.5f);
     GameObject* copy = TempPools::SpawnInGroup(GetFireFx(), "Fires", firePosition->position());
     if (!copy) return;
     if (FireFx* flash = copy->GetComponent<FireFx>()) flash->Target = firePosition;

@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/Guard/GuardZombieAI.h"
 
+#include "game/Effects/soundResources.h"
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -68,6 +70,7 @@ const Prefab* GuardZombieAI::GetZombieDeadFx() {
 }
 
 void GuardZombieAI::ShowDeadFx() {
+    soundResources::Cue("zombie_death", 0.8f);
     TempPools::SpawnInGroup(GetZombieDeadFx(), "ZombieDeads", transform().position());
 }
 

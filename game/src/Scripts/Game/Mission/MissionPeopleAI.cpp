@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/Mission/MissionPeopleAI.h"
 
+#include "game/Effects/soundResources.h"
+
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/TextMesh.h"
@@ -53,6 +55,7 @@ void MissionPeopleAI::Hit(BulletAI& bullet) {
     if (MissionSoldierAI* soldier = control->CreateSoldier(-1, &transform())) {
         soldier->State = MissionSoldierState::Create;
         soldier->Target = control->GetSoldier();
+        soundResources::Cue("freed");
     }
 }
 

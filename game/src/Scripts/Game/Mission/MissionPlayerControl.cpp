@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 
+#include "game/Effects/soundResources.h"
+
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
@@ -97,6 +99,7 @@ void MissionPlayerControl::ArriveEnd() {
     _move = false;
     _end = true;
     Fire = true;
+    soundResources::Cue("fight_start");
     // The marker, looked for once: a soldier's arrival changes nothing a search by tag sees.
     const GameObject* end = GameObject::FindWithTag("end");
     if (Transform* soldiers = _soldiers.Get())

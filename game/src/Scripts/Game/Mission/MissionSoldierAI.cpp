@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/Mission/MissionSoldierAI.h"
 
+#include "game/Effects/soundResources.h"
+
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -294,6 +296,8 @@ void MissionSoldierAI::PassDoor(GameObject& gate) {
             break;
         }
         }
+        const bool gain = door->opt == Operator::Add || door->opt == Operator::Multiply;
+        soundResources::Cue(gain ? "gate_gain" : "gate_loss");
     }
     Destroy(&gate);
 }
@@ -323,6 +327,7 @@ void MissionSoldierAI::RemoveSoldiers(int32_t count) {
 }
 
 void MissionSoldierAI::ShowDeadFx() {
+    soundResources::Cue("soldier_lost", 0.8f);
     MissionPrefabList* list = MissionPrefabList::Inst.Get();
     TempPools::SpawnInGroup(list ? list->SoldierDeadFx : nullptr, "SoldierDeadFx", transform().position());
 }

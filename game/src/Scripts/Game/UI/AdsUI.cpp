@@ -1,6 +1,7 @@
 #include "game/Scripts/Game/UI/AdsUI.h"
 
 #include "game/Ads/Ad.h"
+#include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
@@ -54,14 +55,17 @@ void AdsUI::Start() {
     const Ref<AdsUI> self(this);
     if (Button* b = Reward0.Get())
         b->onClick.AddListener([self] {
+            soundResources::Cue("click");
             if (AdsUI* panel = self.Get()) panel->OnReward0();
         });
     if (Button* b = Reward1.Get())
         b->onClick.AddListener([self] {
+            soundResources::Cue("click");
             if (AdsUI* panel = self.Get()) panel->OnReward1();
         });
     if (Button* b = BtnFlyAd.Get())
         b->onClick.AddListener([self] {
+            soundResources::Cue("click");
             if (AdsUI* panel = self.Get()) panel->OnClickBtnFlyAd();
         });
     SetShown(BtnFlyAd.Get(), false);

@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 
+#include "game/Effects/BrightnessSaturationAndContrast.h"
+#include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/RunState.h"
 #include "game/Scripts/Common/SceneLookup.h"
@@ -8,6 +10,7 @@
 #include "game/Scripts/Game/UI/SetupUI.h"
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -63,6 +66,7 @@ void GameUI::Start() {
     if (Button* open = SceneLookup::Require<Button>(self, "btnSetup", "Button")) {
         const Ref<GameObject> setup = SceneLookup::RequireObject(self, "Setup");
         open->onClick.AddListener([setup] {
+            soundResources::Cue("click");
             Time::timeScale = 0.f;
             if (GameObject* panel = setup.Get()) panel->SetActive(true);
         });
@@ -130,6 +134,7 @@ void GameUI::BtnClose(const std::vector<Transform*>& transforms) {
         if (!button) continue;
         const Ref<GameObject> panel = &t->gameObject();
         button->onClick.AddListener([panel] {
+            soundResources::Cue("click");
             Time::timeScale = 1.f;
             if (GameObject* p = panel.Get()) p->SetActive(false);
         });
@@ -151,6 +156,11 @@ void GameUI::Gameover(bool win) {
     RunState::Watch();
     UpdateCoin = true;
     EndState = win ? 1 : 0;
+    soundResources::Cue(win ? "win" : "fail");
+    // The level greys behind the fail screen: the camera's effect, placed switched off.
+    if (!win)
+        if (Camera* camera = Camera::main())
+            if (auto* grey = camera->GetComponent<BrightnessSaturationAndContrast>()) grey->SetEnabled(true);
     if (win) {
         Show("GameWin");
         GameValue::AddLevel();
@@ -184,6 +194,7 @@ int32_t GameUI::GetCoin() {
 void GameUI::AddCoin(int64_t value) {
     RunState::Watch();
     UpdateCoin = true;
+    if (value > 0) soundResources::Cue("coin", 0.5f);
     int64_t amount = std::min(value, kMaxCoin);
     // Unsigned so that an absurd negative amount wraps instead of overflowing; rewards
     // are never negative, so this only keeps out-of-contract calls well defined.

@@ -1,6 +1,7 @@
 #include "game/Scripts/Game/UI/GameoverUI.h"
 
 #include "game/Ads/Ad.h"
+#include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
@@ -89,6 +90,7 @@ void GameoverUI::Wire(const Ref<Button>& field, const char* name, void (Gameover
     }
     const Ref<GameoverUI> self(this);
     button->onClick.AddListener([self, handler] {
+        soundResources::Cue("click");
         if (GameoverUI* screen = self.Get()) (screen->*handler)();
     });
 }

@@ -1,5 +1,6 @@
 #include "game/Scripts/Game/UI/SetupUI.h"
 
+#include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/SceneLookup.h"
 #include "game/Scripts/Common/StoreKeys.h"
@@ -19,12 +20,15 @@ void SetupUI::Start() {
         sound->onClick.AddListener([panel] {
             PlayerPrefs::SetInt(StoreKeys::Volume, 1 - PlayerPrefs::GetInt(StoreKeys::Volume, 0));
             if (SetupUI* p = panel.Get()) p->UpdateVolume();
+            // After the switch: turning sound on is heard, turning it off is not.
+            soundResources::Cue("click");
         });
     }
     UpdateVolume();
     UpdateLanguage();
     if (Button* language = SceneLookup::Require<Button>(self, "btnLanguage", "Button")) {
         language->onClick.AddListener([panel] {
+            soundResources::Cue("click");
             Language::StaticChangeLanguage(Language::IsChinese() ? 10 : 6);
             if (SetupUI* p = panel.Get()) p->UpdateLanguage();
         });

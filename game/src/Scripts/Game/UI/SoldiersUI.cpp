@@ -1,6 +1,7 @@
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 
 #include "game/Ads/Ad.h"
+#include "game/Effects/soundResources.h"
 #include "game/Scripts/Common/Language.h"
 #include "game/Scripts/Common/PointerDownTime.h"
 #include "game/Scripts/Common/RunState.h"
@@ -129,6 +130,7 @@ void SoldiersUI::OnUnlock(int index) {
         GameUI::SubtractCoin(*price);
         Unlock(index);
     }
+    soundResources::Cue("purchase");
     UpdateUI();
     if (Transform* soldiers = Soldiers.Get())
         for (int i = 0; i < soldiers->childCount(); ++i)
@@ -146,6 +148,7 @@ void SoldiersUI::OnUpgrade(int index) {
         GameUI::SubtractCoin(static_cast<int64_t>(price));
         AddItemLevel(index);
     }
+    soundResources::Cue("upgrade");
     UpdateUI();
     const float now = Time::time();
     if (now <= 600.f || _adTime > now) return;
