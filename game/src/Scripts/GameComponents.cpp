@@ -28,8 +28,10 @@
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/GameoverUI.h"
+#include "game/Scripts/Game/UI/ProgressBarUI.h"
 #include "game/Scripts/Game/UI/SetupUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/Game/UI/SquadCounterUI.h"
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
@@ -140,6 +142,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("EndState", &GameUI::EndState)
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
+    r.Add<ProgressBarUI>("ProgressBarUI");
+    r.Add<SquadCounterUI>("SquadCounterUI")
+        .Field("Height", &SquadCounterUI::Height)
+        .Field("PopSeconds", &SquadCounterUI::PopSeconds)
+        .Field("DeltaSeconds", &SquadCounterUI::DeltaSeconds);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
         .Field("Restart", &GameoverUI::Restart)

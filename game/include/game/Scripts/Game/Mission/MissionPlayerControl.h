@@ -48,6 +48,8 @@ public:
     Transform* GetSoldier() const;
     Transform* GetSoldierParent() const { return _soldiers.Get(); }
     bool IsGameover() const { return _gameover; }
+    // The squad has reached the end marker: the end fight is on.
+    bool IsAtEnd() const { return _end; }
     // The highest unlocked soldier type, 0 when none is.
     static int32_t GetSoldierIndex();
 

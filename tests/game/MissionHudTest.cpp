@@ -1,0 +1,111 @@
+// The level's own HUD parts: the progress bar under the top bar and the
+// counter over the squad.
+
+#include "MissionFixture.h"
+
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "game/Scripts/Game/UI/ProgressBarUI.h"
+#include "game/Scripts/Game/UI/SquadCounterUI.h"
+
+namespace zg::test {
+namespace {
+
+// A canvas with the bar and the counter as the level scene has them.
+const char* const kHud = R"(
+    {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+      {"name": "Progress", "components": [{"type": "RectTransform", "sizeDelta": [500, 30]}, {"type": "Image"},
+                                          {"type": "ProgressBarUI"}],
+       "children": [{"name": "Fill", "components": [
+         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]}, {"type": "Image"}]}]},
+      {"name": "Squad", "components": [
+         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [150, 80]},
+         {"type": "SquadCounterUI", "DeltaSeconds": 1}],
+       "children": [
+         {"name": "Body", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                          "sizeDelta": [0, 0]}, {"type": "Image"}],
+          "children": [{"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+         {"name": "Delta", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
+)";
+
+class MissionHudTest : public MissionTest {
+protected:
+    void BeginWithHud(int squad) {
+        MissionScene s;
+        s.objects = kHud;
+        Begin(s);
+        AddToSquad(squad - 1);
+        backend->Step();
+    }
+    SquadCounterUI& Counter() { return *Find("Canvas/Squad")->GetComponent<SquadCounterUI>(); }
+    std::string Label(const std::string& path) { return Find(path)->GetComponent<Text>()->text; }
+    bool Active(const std::string& path) { return Find(path)->activeInHierarchy(); }
+};
+
+TEST_F(MissionHudTest, TheCounterShowsTheSquadAfterEachGateWithTheChangeInItsColour) {
+    BeginWithHud(4);
+    GoLive();
+    EXPECT_EQ(Label("Canvas/Squad/Body/Text"), "4");
+    EXPECT_FALSE(Active("Canvas/Squad/Delta")) << "no change yet";
+    struct Gate {
+        Operator opt;
+        int32_t number;
+        int32_t after;
+        const char* delta;
+        bool green;
+    };
+    const Gate gates[] = {{Operator::Add, 3, 7, "+3", true}, {Operator::Subtract, 5, 2, "-5", false}};
+    for (const Gate& g : gates) {
+        SCOPED_TRACE(g.delta);
+        GameObject* gate = NewGate(g.opt, g.number, Vector3(0, 0, 5));
+        backend->Step();
+        SoldierAt(0)->CollideHandler(gate->transform());
+        backend->Step(2);
+        ASSERT_EQ(Squad().childCount(), g.after);
+        EXPECT_EQ(Label("Canvas/Squad/Body/Text"), std::to_string(g.after));
+        EXPECT_EQ(Counter().Shown(), g.after);
+        EXPECT_TRUE(Active("Canvas/Squad/Delta"));
+        EXPECT_EQ(Label("Canvas/Squad/Delta"), g.delta);
+        const Color c = Find("Canvas/Squad/Delta")->GetComponent<Text>()->color;
+        EXPECT_EQ(c.g > c.r, g.green);
+        EXPECT_GT(Find("Canvas/Squad/Body")->transform().localScale().x, 1.f) << "it pops";
+        RunUntil(Time::timeAsDouble() + 1.1);
+        EXPECT_FALSE(Active("Canvas/Squad/Delta")) << "the change fades";
+        EXPECT_FLOAT_EQ(Find("Canvas/Squad/Body")->transform().localScale().x, 1.f);
+    }
+}
+
+TEST_F(MissionHudTest, TheCounterFollowsTheSquadAcrossTheScreenAndHidesWhenItIsGone) {
+    BeginWithHud(1);
+    GoLive();
+    RectTransform& rect = *Find("Canvas/Squad")->GetComponent<RectTransform>();
+    const float centre = rect.anchoredPosition.x;
+    Squad().SetLocalPosition(Vector3(2, 0, 0));
+    backend->Step();
+    EXPECT_GT(rect.anchoredPosition.x, centre + 20.f) << "right of the road is right on screen";
+    Squad().GetChild(0)->gameObject().SetActive(false);
+    Destroy(&Squad().GetChild(0)->gameObject());
+    backend->Step(2);
+    EXPECT_FALSE(Active("Canvas/Squad/Body"));
+}
+
+TEST_F(MissionHudTest, TheBarFillsWithTheShareOfTheRoadRunAndIsFullAtTheEnd) {
+    BeginWithHud(1);
+    GoLive();
+    const ProgressBarUI& bar = *Find("Canvas/Progress")->GetComponent<ProgressBarUI>();
+    const RectTransform& fill = *Find("Canvas/Progress/Fill")->GetComponent<RectTransform>();
+    const float endZ = GameObject::FindWithTag("end")->transform().position().z;
+    for (const double seconds : {4.0, 12.0}) {
+        RunUntil(Time::timeAsDouble() + seconds - (seconds > 4.0 ? 4.0 : 0.0));
+        const float share = Squad().position().z / endZ;
+        EXPECT_GT(share, 0.f);
+        EXPECT_NEAR(bar.Share(), share, 0.01f);
+        EXPECT_EQ(fill.anchorMax.x, bar.Share());
+    }
+    Control().ArriveEnd();
+    backend->Step();
+    EXPECT_EQ(fill.anchorMax.x, 1.f);
+}
+
+} // namespace
+} // namespace zg::test
