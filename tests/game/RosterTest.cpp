@@ -77,6 +77,10 @@ TEST_F(RosterTest, AnUpgradeCostsItsUnroundedPriceAndLeavesTheRest) {
         EXPECT_EQ(GameUI::GetCoin(), c.left);
         EXPECT_EQ(TextAt(Item(0, "txtLV")), c.upgraded ? "2" : "1");
         EXPECT_EQ(TextAt(Item(0, "txtCoin")), c.upgraded ? "347" : "332");
+        backend->Step(4);
+        EXPECT_EQ(Find(Item(0))->transform().localScale().x > 1.f, c.upgraded) << "an upgrade pops its card";
+        Run(0.5);
+        EXPECT_FLOAT_EQ(Find(Item(0))->transform().localScale().x, 1.f) << "and the card settles";
         TearDown();
     }
 }

@@ -32,6 +32,7 @@
 #include "game/Scripts/Game/UI/SetupUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "game/Scripts/Game/UI/SquadCounterUI.h"
+#include "game/Scripts/Game/UI/UiPop.h"
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
@@ -147,6 +148,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("Height", &SquadCounterUI::Height)
         .Field("PopSeconds", &SquadCounterUI::PopSeconds)
         .Field("DeltaSeconds", &SquadCounterUI::DeltaSeconds);
+    r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
         .Field("Restart", &GameoverUI::Restart)

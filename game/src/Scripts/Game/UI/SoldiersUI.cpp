@@ -9,6 +9,7 @@
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/UiPop.h"
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -79,6 +80,7 @@ void SoldiersUI::Start() {
                 if (SoldiersUI* roster = self.Get()) roster->OnUnlock(i);
             });
         item.buyText = SceneLookup::Require<Text>(t, "Lock/BuyPlayer/Text", "Text");
+        item.pop = t.gameObject().AddComponent<UiPop>();
         PointerDownTime* hold = t.gameObject().AddComponent<PointerDownTime>();
         hold->Callback = [self, i] {
             if (SoldiersUI* roster = self.Get()) roster->OnUpgrade(i);
@@ -130,6 +132,7 @@ void SoldiersUI::OnUnlock(int index) {
         Unlock(index);
     }
     UpdateUI();
+    Pop(index);
     if (Transform* soldiers = Soldiers.Get())
         for (int i = 0; i < soldiers->childCount(); ++i)
             if (GuardSoliderAI* soldier = soldiers->GetChild(i)->gameObject().GetComponent<GuardSoliderAI>())
@@ -147,10 +150,16 @@ void SoldiersUI::OnUpgrade(int index) {
         AddItemLevel(index);
     }
     UpdateUI();
+    Pop(index);
     const float now = Time::time();
     if (now <= 600.f || _adTime > now) return;
     _adTime = now + 60.f;
     ShowInterstitial();
+}
+
+void SoldiersUI::Pop(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= _items.size()) return;
+    if (UiPop* pop = _items[static_cast<size_t>(index)].pop.Get()) pop->Play();
 }
 
 void SoldiersUI::ShowInterstitial() {

@@ -13,7 +13,8 @@
 // wallet again, and the whole list is refreshed every frame while the coin
 // displays are (GameUI::UpdateCoin). Every purchase asks for an interstitial;
 // an upgrade only after 600 s of game time and then at most once per 60 s.
-// While an interstitial shows the game is paused; its close resumes it.
+// While an interstitial shows the game is paused; its close resumes it. An
+// item pops (UiPop) on every purchase or upgrade made on it.
 //
 // It also holds the lock and level store of the soldier types. Neither is kept
 // in memory: type i is "ItemLock" + i (0 = locked, anything else unlocked) and
@@ -37,6 +38,7 @@ class Button;
 class GameObject;
 class Text;
 class Transform;
+class UiPop;
 
 class SoldiersUI : public MonoBehaviour {
 public:
@@ -71,10 +73,12 @@ private:
         Ref<Text> name, level, coin, buyText;
         Ref<GameObject> lock, tip;
         Ref<Button> buy;
+        Ref<UiPop> pop;
     };
 
     // Pauses the game while an interstitial shows, if the facade lets one through.
     static void ShowInterstitial();
+    void Pop(int index);
 
     std::vector<Item> _items;
     // Game time before which an upgrade asks for no interstitial.
