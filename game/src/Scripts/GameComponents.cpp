@@ -26,6 +26,7 @@
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "game/Scripts/Game/Guard/GuardZombieInit.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/UI/CoinFlyUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/GameoverUI.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
@@ -148,6 +149,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("Height", &SquadCounterUI::Height)
         .Field("PopSeconds", &SquadCounterUI::PopSeconds)
         .Field("DeltaSeconds", &SquadCounterUI::DeltaSeconds);
+    r.Add<CoinFlyUI>("CoinFlyUI")
+        .Field("Target", &CoinFlyUI::Target)
+        .Field("HoldSeconds", &CoinFlyUI::HoldSeconds)
+        .Field("StaggerSeconds", &CoinFlyUI::StaggerSeconds)
+        .Field("FlySeconds", &CoinFlyUI::FlySeconds);
     r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
