@@ -3,6 +3,7 @@
 
 #include "MissionFixture.h"
 
+#include "engine/PlayerPrefs.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
@@ -25,7 +26,9 @@ const char* const kHud = R"(
          {"name": "Body", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                           "sizeDelta": [0, 0]}, {"type": "Image"}],
           "children": [{"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
-         {"name": "Delta", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
+         {"name": "Delta", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+      {"name": "Tip", "components": [{"type": "RectTransform"}], "children": [
+        {"name": "Hand", "components": [{"type": "RectTransform"}, {"type": "DragHintUI", "Cycle": 2}]}]}]},
 )";
 
 class MissionHudTest : public MissionTest {
@@ -105,6 +108,25 @@ TEST_F(MissionHudTest, TheBarFillsWithTheShareOfTheRoadRunAndIsFullAtTheEnd) {
     Control().ArriveEnd();
     backend->Step();
     EXPECT_EQ(fill.anchorMax.x, 1.f);
+}
+
+TEST_F(MissionHudTest, OnlyTheFirstLevelShowsTheHandThatSweepsFromSideToSide) {
+    for (const int32_t level : {1, 2}) {
+        SCOPED_TRACE(level);
+        PlayerPrefs::SetInt("Level", level);
+        BeginWithHud(1);
+        ASSERT_EQ(Active("Canvas/Tip/Hand"), level == 1);
+        if (level != 1) continue;
+        const RectTransform& hand = *Find("Canvas/Tip/Hand")->GetComponent<RectTransform>();
+        float left = 0, right = 0;
+        for (int frame = 0; frame < 150; ++frame) {
+            backend->Step();
+            left = std::min(left, hand.anchoredPosition.x);
+            right = std::max(right, hand.anchoredPosition.x);
+        }
+        EXPECT_LT(left, -150.f);
+        EXPECT_GT(right, 150.f);
+    }
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/Scripts/Game/Guard/GuardZombieInit.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/CoinFlyUI.h"
+#include "game/Scripts/Game/UI/DragHintUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/GameoverUI.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
@@ -154,6 +155,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("HoldSeconds", &CoinFlyUI::HoldSeconds)
         .Field("StaggerSeconds", &CoinFlyUI::StaggerSeconds)
         .Field("FlySeconds", &CoinFlyUI::FlySeconds);
+    r.Add<DragHintUI>("DragHintUI").Field("Sweep", &DragHintUI::Sweep).Field("Cycle", &DragHintUI::Cycle);
     r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
