@@ -7,6 +7,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
+#include "game/Scripts/Game/UI/ResultStarsUI.h"
 #include "game/Scripts/Game/UI/SquadCounterUI.h"
 
 namespace zg::test {
@@ -27,6 +28,11 @@ const char* const kHud = R"(
                                           "sizeDelta": [0, 0]}, {"type": "Image"}],
           "children": [{"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
          {"name": "Delta", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+      {"name": "Stars", "active": false, "components": [{"type": "RectTransform"}, {"type": "ResultStarsUI"}],
+       "children": [
+         {"name": "Star0", "components": [{"type": "RectTransform"}], "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]},
+         {"name": "Star1", "components": [{"type": "RectTransform"}], "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]},
+         {"name": "Star2", "components": [{"type": "RectTransform"}], "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]}]},
       {"name": "Tip", "components": [{"type": "RectTransform"}], "children": [
         {"name": "Hand", "components": [{"type": "RectTransform"}, {"type": "DragHintUI", "Cycle": 2}]}]}]},
 )";
@@ -127,6 +133,33 @@ TEST_F(MissionHudTest, OnlyTheFirstLevelShowsTheHandThatSweepsFromSideToSide) {
         EXPECT_LT(left, -150.f);
         EXPECT_GT(right, 150.f);
     }
+}
+
+TEST(ResultStarsTest, TheStarsSayWhatShareOfTheSquadAtTheEndSurvived) {
+    struct Case {
+        int32_t alive, atEnd, stars;
+    };
+    const Case cases[] = {{9, 9, 3}, {6, 9, 3}, {5, 9, 2}, {3, 9, 2},
+                          {2, 9, 1}, {0, 9, 1}, {1, 1, 3}, {4, 0, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultStarsUI::StarsFor(c.alive, c.atEnd), c.stars) << c.alive << " of " << c.atEnd;
+}
+
+TEST_F(MissionHudTest, TheWinScreenLightsTheEarnedStarsOneAfterAnother) {
+    BeginWithHud(4);
+    GoLive();
+    Control().ArriveEnd();
+    ASSERT_EQ(Control().SquadAtEnd(), 4);
+    Destroy(&Squad().GetChild(3)->gameObject());
+    Destroy(&Squad().GetChild(2)->gameObject());
+    backend->Step();
+    Find("Canvas/Stars")->SetActive(true);
+    backend->Step();
+    EXPECT_FALSE(Active("Canvas/Stars/Star0/Fill")) << "none lit at once";
+    backend->RunSeconds(1.2);
+    EXPECT_TRUE(Active("Canvas/Stars/Star0/Fill"));
+    EXPECT_TRUE(Active("Canvas/Stars/Star1/Fill"));
+    EXPECT_FALSE(Active("Canvas/Stars/Star2/Fill")) << "half alive earns two stars";
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/GameoverUI.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
+#include "game/Scripts/Game/UI/ResultStarsUI.h"
 #include "game/Scripts/Game/UI/SetupUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "game/Scripts/Game/UI/SquadCounterUI.h"
@@ -156,6 +157,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("StaggerSeconds", &CoinFlyUI::StaggerSeconds)
         .Field("FlySeconds", &CoinFlyUI::FlySeconds);
     r.Add<DragHintUI>("DragHintUI").Field("Sweep", &DragHintUI::Sweep).Field("Cycle", &DragHintUI::Cycle);
+    r.Add<ResultStarsUI>("ResultStarsUI").Field("StepSeconds", &ResultStarsUI::StepSeconds);
     r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
