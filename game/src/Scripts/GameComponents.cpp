@@ -36,6 +36,7 @@
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 #include "game/Scripts/Game/UI/SquadCounterUI.h"
 #include "game/Scripts/Game/UI/UiPop.h"
+#include "game/Scripts/Game/UI/UiTap.h"
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
@@ -158,6 +159,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("FlySeconds", &CoinFlyUI::FlySeconds);
     r.Add<DragHintUI>("DragHintUI").Field("Sweep", &DragHintUI::Sweep).Field("Cycle", &DragHintUI::Cycle);
     r.Add<ResultStarsUI>("ResultStarsUI").Field("StepSeconds", &ResultStarsUI::StepSeconds);
+    r.Add<UiTap>("UiTap");
     r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
@@ -235,6 +237,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // The home scene's shop: the soldier roster and the advert reward panel.
     r.Add<SoldiersUI>("SoldiersUI")
         .Field("Soldiers", &SoldiersUI::Soldiers)
+        .Field("HintSeconds", &SoldiersUI::HintSeconds)
         .StaticField("MaxCount", &SoldiersUI::MaxCount);
     r.Add<AdsUI>("AdsUI")
         .Field("BtnFlyAd", &AdsUI::BtnFlyAd)

@@ -10,6 +10,7 @@
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/UiPop.h"
+#include "game/Scripts/Game/UI/UiTap.h"
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -80,11 +81,21 @@ void SoldiersUI::Start() {
                 if (SoldiersUI* roster = self.Get()) roster->OnUnlock(i);
             });
         item.buyText = SceneLookup::Require<Text>(t, "Lock/BuyPlayer/Text", "Text");
+        if (Button* buy = item.buy.Get())
+            buy->gameObject().AddComponent<UiTap>()->Callback = [self, i] {
+                if (SoldiersUI* roster = self.Get()) roster->OnLockedTap(i);
+            };
         item.pop = t.gameObject().AddComponent<UiPop>();
         PointerDownTime* hold = t.gameObject().AddComponent<PointerDownTime>();
         hold->Callback = [self, i] {
             if (SoldiersUI* roster = self.Get()) roster->OnUpgrade(i);
         };
+    }
+    // The hint is optional: a roster without one shows no hint.
+    if (Transform* hint = transform().Find("Hint")) {
+        _hint = &hint->gameObject();
+        if (Transform* text = hint->Find("Text")) _hintText = text->gameObject().GetComponent<Text>();
+        hint->gameObject().SetActive(false);
     }
     UpdateName();
     UpdateUI();
@@ -92,6 +103,25 @@ void SoldiersUI::Start() {
 
 void SoldiersUI::Update() {
     if (GameUI::UpdateCoin) UpdateUI();
+    if (GameObject* hint = _hint.Get();
+        hint && hint->activeSelf() && Time::realtimeSinceStartup() >= _hintUntil)
+        hint->SetActive(false);
+}
+
+void SoldiersUI::OnLockedTap(int index) {
+    // Only the "???" price needs explaining: one that shows can be read.
+    if (index <= 0 || !IsLock(index) || !IsLock(index - 1)) return;
+    const Item& item = _items[static_cast<size_t>(index)];
+    if (const Button* buy = item.buy.Get(); buy && buy->interactable) return;
+    GameObject* hint = _hint.Get();
+    if (!hint) return;
+    const std::string& before = Names()[static_cast<size_t>(index - 1)];
+    if (Text* text = _hintText.Get())
+        text->text = Language::IsChinese() ? "先解锁" + before + "，即可看到价格"
+                                           : "Unlock " + before + " first to see the price";
+    hint->SetActive(true);
+    if (UiPop* pop = hint->GetComponent<UiPop>()) pop->Play();
+    _hintUntil = Time::realtimeSinceStartup() + HintSeconds;
 }
 
 void SoldiersUI::UpdateName() {
