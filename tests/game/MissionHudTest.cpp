@@ -6,6 +6,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "game/Scripts/Game/UI/KillCoinsUI.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
 #include "game/Scripts/Game/UI/ResultStarsUI.h"
 #include "game/Scripts/Game/UI/SquadCounterUI.h"
@@ -33,6 +34,12 @@ const char* const kHud = R"(
          {"name": "Star0", "components": [{"type": "RectTransform"}], "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]},
          {"name": "Star1", "components": [{"type": "RectTransform"}], "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]},
          {"name": "Star2", "components": [{"type": "RectTransform"}], "children": [{"name": "Fill", "components": [{"type": "RectTransform"}]}]}]},
+      {"name": "Coin", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "anchoredPosition": [100, -60]}],
+       "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "UiPop"}]}]},
+      {"name": "KillCoins", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                           {"type": "KillCoinsUI", "FlySeconds": 0.5}],
+       "children": [{"name": "Coin0", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0]}]},
+                    {"name": "Coin1", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0]}]}]},
       {"name": "Tip", "components": [{"type": "RectTransform"}], "children": [
         {"name": "Hand", "components": [{"type": "RectTransform"}, {"type": "DragHintUI", "Cycle": 2}]}]}]},
 )";
@@ -160,6 +167,33 @@ TEST_F(MissionHudTest, TheWinScreenLightsTheEarnedStarsOneAfterAnother) {
     EXPECT_TRUE(Active("Canvas/Stars/Star0/Fill"));
     EXPECT_TRUE(Active("Canvas/Stars/Star1/Fill"));
     EXPECT_FALSE(Active("Canvas/Stars/Star2/Fill")) << "half alive earns two stars";
+}
+
+TEST_F(MissionHudTest, AKillsCoinFliesFromWhereItFellIntoTheCounterAndEachCoinFliesOnceAtATime) {
+    BeginWithHud(1);
+    KillCoinsUI& coins = *KillCoinsUI::Inst;
+    const RectTransform& coin = *Find("Canvas/KillCoins/Coin0")->GetComponent<RectTransform>();
+    const Rect icon = Find("Canvas/Coin/Icon")->GetComponent<RectTransform>()->screenRect();
+    auto distanceToIcon = [&] {
+        const Rect r = coin.screenRect();
+        return glm::length(Vector2(r.x + r.width / 2 - icon.x - icon.width / 2,
+                                   r.y + r.height / 2 - icon.y - icon.height / 2));
+    };
+    EXPECT_FALSE(Active("Canvas/KillCoins/Coin0")) << "none before a kill";
+    EXPECT_FALSE(coins.Launch(Vector3(0, 0, -30))) << "behind the camera";
+    ASSERT_TRUE(coins.Launch(Vector3(0, 1, 2)));
+    EXPECT_TRUE(coins.Launch(Vector3(1, 1, 2)));
+    EXPECT_FALSE(coins.Launch(Vector3(-1, 1, 2))) << "every coin is in flight";
+    backend->Step();
+    EXPECT_TRUE(Active("Canvas/KillCoins/Coin0"));
+    const float start = distanceToIcon();
+    backend->RunSeconds(0.35);
+    EXPECT_LT(distanceToIcon(), start * 0.7f);
+    backend->RunSeconds(0.2);
+    EXPECT_EQ(coins.InFlight(), 0);
+    EXPECT_FALSE(Active("Canvas/KillCoins/Coin0"));
+    EXPECT_GT(Find("Canvas/Coin/Icon")->transform().localScale().x, 1.f) << "the counter pops as they land";
+    EXPECT_TRUE(coins.Launch(Vector3(0, 1, 2))) << "a landed coin flies again";
 }
 
 } // namespace

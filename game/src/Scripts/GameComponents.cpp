@@ -30,6 +30,7 @@
 #include "game/Scripts/Game/UI/DragHintUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/GameoverUI.h"
+#include "game/Scripts/Game/UI/KillCoinsUI.h"
 #include "game/Scripts/Game/UI/ProgressBarUI.h"
 #include "game/Scripts/Game/UI/ResultStarsUI.h"
 #include "game/Scripts/Game/UI/SetupUI.h"
@@ -160,6 +161,9 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     r.Add<DragHintUI>("DragHintUI").Field("Sweep", &DragHintUI::Sweep).Field("Cycle", &DragHintUI::Cycle);
     r.Add<ResultStarsUI>("ResultStarsUI").Field("StepSeconds", &ResultStarsUI::StepSeconds);
     r.Add<UiTap>("UiTap");
+    r.Add<KillCoinsUI>("KillCoinsUI")
+        .Field("Target", &KillCoinsUI::Target)
+        .Field("FlySeconds", &KillCoinsUI::FlySeconds);
     r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)

@@ -1,6 +1,5 @@
 #include "game/Scripts/Game/UI/SquadCounterUI.h"
 
-#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -8,6 +7,7 @@
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "game/Scripts/Common/SceneLookup.h"
+#include "game/Scripts/Game/Common/ScreenPoint.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 
@@ -34,28 +34,6 @@ void SquadCounterUI::Start() {
     SetVisible(false);
 }
 
-bool SquadCounterUI::ToScreen(const Vector3& world, Vector2& pixels) {
-    const Camera* camera = Camera::main();
-    if (!camera) return false;
-    const Transform& eye = camera->transform();
-    const Vector3 local = glm::inverse(eye.rotation()) * (world - eye.position());
-    if (local.z <= camera->nearClipPlane) return false;
-    const Vector2 screen = Input::screenSize();
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
-    float x = 0, y = 0;
-    if (camera->orthographic) {
-        x = local.x / (camera->orthographicSize * aspect);
-        y = local.y / camera->orthographicSize;
-    } else {
-        // The inverse of Camera::ScreenPointToRay.
-        const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-        x = local.x / (local.z * tanHalf * aspect);
-        y = local.y / (local.z * tanHalf);
-    }
-    pixels = Vector2((x + 1.f) * 0.5f * screen.x, (y + 1.f) * 0.5f * screen.y);
-    return std::abs(x) <= 1.2f && std::abs(y) <= 1.2f;
-}
-
 void SquadCounterUI::SetVisible(bool visible) {
     if (_visible == visible) return;
     _visible = visible;
@@ -72,7 +50,7 @@ void SquadCounterUI::LateUpdate() {
     Vector2 pixels;
     const bool ended = hud && hud->EndState != -1;
     if (!rect || !squad || ended || count == 0 ||
-        !ToScreen(squad->position() + Vector3(0, Height, 0), pixels)) {
+        !ScreenPoint::FromWorld(squad->position() + Vector3(0, Height, 0), pixels)) {
         SetVisible(false);
         return;
     }

@@ -35,9 +35,6 @@ public:
     int32_t Delta() const { return _delta; }
 
 private:
-    // Where a world point lands on the screen, in pixels from the lower left;
-    // false behind the camera.
-    static bool ToScreen(const Vector3& world, Vector2& pixels);
     void SetVisible(bool visible);
 
     Ref<RectTransform> _rect;
