@@ -42,6 +42,7 @@ bool KillCoinsUI::Launch(const Vector3& world) {
     const float scale = _canvas ? _canvas->ScaleFor(Input::screenSize()) : 1.f;
     free->from = pixels / (scale > 0 ? scale : 1.f);
     free->start = Time::realtimeSinceStartup();
+    ++_flying;
     rect->anchoredPosition = free->from;
     rect->SetLocalScale(Vector3(1, 1, 1));
     rect->gameObject().SetActive(true);
@@ -49,6 +50,8 @@ bool KillCoinsUI::Launch(const Vector3& world) {
 }
 
 void KillCoinsUI::Update() {
+    // Most frames have no coin in flight: they cost one test.
+    if (_flying == 0) return;
     RectTransform* target = _target.Get();
     if (!target) return;
     const float scale = _canvas ? _canvas->ScaleFor(Input::screenSize()) : 1.f;
@@ -62,6 +65,7 @@ void KillCoinsUI::Update() {
         const double t = (now - coin.start) / std::max(FlySeconds, 0.01f);
         if (t >= 1) {
             coin.start = -1;
+            --_flying;
             rect->gameObject().SetActive(false);
             if (UiPop* pop = target->gameObject().GetComponent<UiPop>()) pop->Play();
             continue;

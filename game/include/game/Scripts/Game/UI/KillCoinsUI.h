@@ -43,6 +43,7 @@ private:
     std::vector<Coin> _coins;
     Ref<RectTransform> _target;
     Ref<Canvas> _canvas;
+    int _flying = 0;
 };
 
 } // namespace zg
