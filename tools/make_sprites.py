@@ -258,6 +258,17 @@ def make_shop_icons():
         return (body(px, py) and not keyhole(px, py)) or shackle
     write_icon("UiLock", 96, padlock)
 
+    # The first level's hint: a hand pointing up with its index finger, the
+    # other fingers folded on the palm and the thumb to the left.
+    finger = rounded(30, 4, 47, 56, 8.5)
+    palm = rounded(28, 46, 80, 92, 14)
+    knuckles = [ellipse(55, 50, 7, 8), ellipse(65, 52, 7, 8), ellipse(74, 56, 6, 8)]
+    thumb = lambda px, py: (((px - 20 + (py - 66) * 0.6) / 7.5) ** 2 + ((py - 66) / 14) ** 2) <= 1
+
+    def hand(px, py):
+        return finger(px, py) or palm(px, py) or thumb(px, py) or any(k(px, py) for k in knuckles)
+    write_icon("UiHand", 96, hand)
+
     # Upgrade: a chunky arrow pointing up.
     arrow = polygon([(32, 6), (58, 32), (42, 32), (42, 58), (22, 58), (22, 32), (6, 32)])
     write_icon("UiArrowUp", 64, lambda px, py: arrow(px, py) <= 2)

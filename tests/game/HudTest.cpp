@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
 #include "engine/internal/BackendHooks.h"
 #include "engine/internal/EngineCore.h"
@@ -203,6 +204,37 @@ TEST_F(HudTest, ARewardPaysAtOnceAndItsEffectHidesThreeSecondsAfterTheFirstOfTwo
     Time::timeScale = 1.f;
     backend->RunSeconds(3.1);
     EXPECT_FALSE(Shown("Canvas/GameUI/FXDiamond"));
+}
+
+TEST_F(HudTest, ARewardsCoinsFlyIntoTheCounterWhichPopsAsTheyLandAndStartAgainWithTheNextReward) {
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
+    StartHud();
+    RunUntil(1.0);
+    RectTransform& coin = *Find("Canvas/GameUI/FXDiamond/Coin1")->GetComponent<RectTransform>();
+    const Vector2 home = coin.anchoredPosition;
+    const Rect icon = Find("Canvas/GameUI/Coin/Icon")->GetComponent<RectTransform>()->screenRect();
+    auto distanceToIcon = [&] {
+        const Rect r = coin.screenRect();
+        return glm::length(Vector2(r.x + r.width / 2 - icon.x - icon.width / 2,
+                                   r.y + r.height / 2 - icon.y - icon.height / 2));
+    };
+    for (int reward = 0; reward < 2; ++reward) {
+        SCOPED_TRACE(reward);
+        GameUI::Inst->ShowReward(10.f);
+        backend->Step();
+        EXPECT_EQ(coin.anchoredPosition, home) << "each reward's coins start in the burst";
+        EXPECT_TRUE(Shown("Canvas/GameUI/FXDiamond/Coin1"));
+        const float start = distanceToIcon();
+        backend->RunSeconds(0.9);
+        EXPECT_LT(distanceToIcon(), start * 0.8f) << "on the way to the counter";
+        EXPECT_TRUE(Shown("Canvas/GameUI/FXDiamond/Coin1"));
+        backend->RunSeconds(0.32);
+        EXPECT_FALSE(Shown("Canvas/GameUI/FXDiamond/Coin0"));
+        EXPECT_FALSE(Shown("Canvas/GameUI/FXDiamond/Coin1")) << "landed";
+        EXPECT_GT(Find("Canvas/GameUI/Coin/Icon")->transform().localScale().x, 1.f) << "the counter pops";
+        backend->RunSeconds(3);
+        EXPECT_FALSE(Shown("Canvas/GameUI/FXDiamond"));
+    }
 }
 
 TEST_F(HudTest, TheCoinCounterFollowsTheWalletEveryFixedStepOnceItChanged) {

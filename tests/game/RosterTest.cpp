@@ -77,6 +77,10 @@ TEST_F(RosterTest, AnUpgradeCostsItsUnroundedPriceAndLeavesTheRest) {
         EXPECT_EQ(GameUI::GetCoin(), c.left);
         EXPECT_EQ(TextAt(Item(0, "txtLV")), c.upgraded ? "2" : "1");
         EXPECT_EQ(TextAt(Item(0, "txtCoin")), c.upgraded ? "347" : "332");
+        backend->Step(4);
+        EXPECT_EQ(Find(Item(0))->transform().localScale().x > 1.f, c.upgraded) << "an upgrade pops its card";
+        Run(0.5);
+        EXPECT_FLOAT_EQ(Find(Item(0))->transform().localScale().x, 1.f) << "and the card settles";
         TearDown();
     }
 }
@@ -106,6 +110,33 @@ TEST_F(RosterTest, BuyingATypeNeedsNotTheOneBeforeItBringsItsSoldierInAndShowsAn
     EXPECT_EQ(Time::timeScale, 0.f);
     Run(5.5);
     EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+TEST_F(RosterTest, TappingAHiddenPriceNamesTheTypeToUnlockFirstInTheChosenLanguageForAWhile) {
+    struct Case {
+        int32_t language;
+        const char* hint;
+    };
+    for (const Case c :
+         {Case{10, "Unlock Mei first to see the price"}, Case{6, "先解锁小美，即可看到价格"}}) {
+        SCOPED_TRACE(c.language);
+        ScopedStore fresh;
+        PlayerPrefs::SetInt("PrivacyPolicy", 1);
+        PlayerPrefs::SetInt("language", c.language);
+        StartShop();
+        backend->Step();
+        EXPECT_FALSE(Shown("Canvas/Roster/Hint"));
+        Tap(Item(1, "Lock/BuyPlayer"));
+        EXPECT_FALSE(Shown("Canvas/Roster/Hint")) << "a price that shows needs no hint";
+        ASSERT_EQ(TextAt(Item(2, "Lock/BuyPlayer/Text")), "???");
+        Tap(Item(2, "Lock/BuyPlayer"));
+        EXPECT_TRUE(Shown("Canvas/Roster/Hint"));
+        EXPECT_EQ(TextAt("Canvas/Roster/Hint/Text"), c.hint);
+        EXPECT_TRUE(SoldiersUI::IsLock(2));
+        Run(3);
+        EXPECT_FALSE(Shown("Canvas/Roster/Hint")) << "and it goes by itself";
+        TearDown();
+    }
 }
 
 TEST_F(RosterTest, UpgradesAskForAnInterstitialOnlyAfterTenMinutesAndOncePerMinute) {

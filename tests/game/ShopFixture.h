@@ -49,7 +49,11 @@ inline UiNode Shop() {
             {"Roster",
              Box(0, -300, 1080, 320),
              R"({"type": "SoldiersUI", "Soldiers": "Soldiers"})",
-             {{"Viewport", Full, "", {content}}}},
+             {{"Viewport", Full, "", {content}},
+              {"Hint",
+               Box(0, 200, 800, 80),
+               R"({"type": "Image", "raycastTarget": false})",
+               {{"Text", Full, Label("")}}}}},
             {"Rewards",
              Full,
              R"({"type": "AdsUI", "BtnFlyAd": ")" + panel + R"(BtnFlyAd", "Reward0": ")" + panel +

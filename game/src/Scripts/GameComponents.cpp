@@ -27,10 +27,18 @@
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "game/Scripts/Game/Guard/GuardZombieInit.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
+#include "game/Scripts/Game/UI/CoinFlyUI.h"
+#include "game/Scripts/Game/UI/DragHintUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/GameoverUI.h"
+#include "game/Scripts/Game/UI/KillCoinsUI.h"
+#include "game/Scripts/Game/UI/ProgressBarUI.h"
+#include "game/Scripts/Game/UI/ResultStarsUI.h"
 #include "game/Scripts/Game/UI/SetupUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
+#include "game/Scripts/Game/UI/SquadCounterUI.h"
+#include "game/Scripts/Game/UI/UiPop.h"
+#include "game/Scripts/Game/UI/UiTap.h"
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
@@ -143,6 +151,23 @@ void RegisterGameComponents(ComponentRegistry& registry) {
         .Field("EndState", &GameUI::EndState)
         .Method("Play", &GameUI::Play);
     r.Add<SetupUI>("SetupUI");
+    r.Add<ProgressBarUI>("ProgressBarUI");
+    r.Add<SquadCounterUI>("SquadCounterUI")
+        .Field("Height", &SquadCounterUI::Height)
+        .Field("PopSeconds", &SquadCounterUI::PopSeconds)
+        .Field("DeltaSeconds", &SquadCounterUI::DeltaSeconds);
+    r.Add<CoinFlyUI>("CoinFlyUI")
+        .Field("Target", &CoinFlyUI::Target)
+        .Field("HoldSeconds", &CoinFlyUI::HoldSeconds)
+        .Field("StaggerSeconds", &CoinFlyUI::StaggerSeconds)
+        .Field("FlySeconds", &CoinFlyUI::FlySeconds);
+    r.Add<DragHintUI>("DragHintUI").Field("Sweep", &DragHintUI::Sweep).Field("Cycle", &DragHintUI::Cycle);
+    r.Add<ResultStarsUI>("ResultStarsUI").Field("StepSeconds", &ResultStarsUI::StepSeconds);
+    r.Add<UiTap>("UiTap");
+    r.Add<KillCoinsUI>("KillCoinsUI")
+        .Field("Target", &KillCoinsUI::Target)
+        .Field("FlySeconds", &KillCoinsUI::FlySeconds);
+    r.Add<UiPop>("UiPop").Field("Seconds", &UiPop::Seconds).Field("Grow", &UiPop::Grow);
     r.Add<GameoverUI>("GameoverUI")
         .Field("Reward", &GameoverUI::Reward)
         .Field("Restart", &GameoverUI::Restart)
@@ -219,6 +244,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // The home scene's shop: the soldier roster and the advert reward panel.
     r.Add<SoldiersUI>("SoldiersUI")
         .Field("Soldiers", &SoldiersUI::Soldiers)
+        .Field("HintSeconds", &SoldiersUI::HintSeconds)
         .StaticField("MaxCount", &SoldiersUI::MaxCount);
     r.Add<AdsUI>("AdsUI")
         .Field("BtnFlyAd", &AdsUI::BtnFlyAd)

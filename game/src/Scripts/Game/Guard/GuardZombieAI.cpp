@@ -14,6 +14,7 @@
 #include "game/Scripts/Game/Guard/GuardPrefabList.h"
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/KillCoinsUI.h"
 
 namespace zg {
 
@@ -62,6 +63,8 @@ void GuardZombieAI::Hit(BulletAI& bullet) {
     float reward = GameValue::GetZombieCoin(-1) * static_cast<float>(Coin);
     if (AdsUI::Countdown0 > 0) reward *= 2.f;
     GameUI::AddCoin(static_cast<int64_t>(reward));
+    if (KillCoinsUI* coins = KillCoinsUI::Inst.Get())
+        coins->Launch(transform().position() + Vector3(0, 1.2f, 0));
 }
 
 const Prefab* GuardZombieAI::GetZombieDeadFx() {

@@ -102,6 +102,7 @@ void MissionPlayerControl::ArriveEnd() {
     soundResources::Cue("fight_start");
     // The marker, looked for once: a soldier's arrival changes nothing a search by tag sees.
     const GameObject* end = GameObject::FindWithTag("end");
+    if (Transform* soldiers = _soldiers.Get()) _squadAtEnd = soldiers->childCount();
     if (Transform* soldiers = _soldiers.Get())
         for (Transform* child : soldiers->children())
             if (MissionSoldierAI* soldier = child->gameObject().GetComponent<MissionSoldierAI>())

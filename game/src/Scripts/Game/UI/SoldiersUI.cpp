@@ -10,6 +10,8 @@
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
+#include "game/Scripts/Game/UI/UiPop.h"
+#include "game/Scripts/Game/UI/UiTap.h"
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
@@ -80,10 +82,21 @@ void SoldiersUI::Start() {
                 if (SoldiersUI* roster = self.Get()) roster->OnUnlock(i);
             });
         item.buyText = SceneLookup::Require<Text>(t, "Lock/BuyPlayer/Text", "Text");
+        if (Button* buy = item.buy.Get())
+            buy->gameObject().AddComponent<UiTap>()->Callback = [self, i] {
+                if (SoldiersUI* roster = self.Get()) roster->OnLockedTap(i);
+            };
+        item.pop = t.gameObject().AddComponent<UiPop>();
         PointerDownTime* hold = t.gameObject().AddComponent<PointerDownTime>();
         hold->Callback = [self, i] {
             if (SoldiersUI* roster = self.Get()) roster->OnUpgrade(i);
         };
+    }
+    // The hint is optional: a roster without one shows no hint.
+    if (Transform* hint = transform().Find("Hint")) {
+        _hint = &hint->gameObject();
+        if (Transform* text = hint->Find("Text")) _hintText = text->gameObject().GetComponent<Text>();
+        hint->gameObject().SetActive(false);
     }
     UpdateName();
     UpdateUI();
@@ -91,6 +104,25 @@ void SoldiersUI::Start() {
 
 void SoldiersUI::Update() {
     if (GameUI::UpdateCoin) UpdateUI();
+    if (GameObject* hint = _hint.Get();
+        hint && hint->activeSelf() && Time::realtimeSinceStartup() >= _hintUntil)
+        hint->SetActive(false);
+}
+
+void SoldiersUI::OnLockedTap(int index) {
+    // Only the "???" price needs explaining: one that shows can be read.
+    if (index <= 0 || !IsLock(index) || !IsLock(index - 1)) return;
+    const Item& item = _items[static_cast<size_t>(index)];
+    if (const Button* buy = item.buy.Get(); buy && buy->interactable) return;
+    GameObject* hint = _hint.Get();
+    if (!hint) return;
+    const std::string& before = Names()[static_cast<size_t>(index - 1)];
+    if (Text* text = _hintText.Get())
+        text->text = Language::IsChinese() ? "先解锁" + before + "，即可看到价格"
+                                           : "Unlock " + before + " first to see the price";
+    hint->SetActive(true);
+    if (UiPop* pop = hint->GetComponent<UiPop>()) pop->Play();
+    _hintUntil = Time::realtimeSinceStartup() + HintSeconds;
 }
 
 void SoldiersUI::UpdateName() {
@@ -132,6 +164,7 @@ void SoldiersUI::OnUnlock(int index) {
     }
     soundResources::Cue("purchase");
     UpdateUI();
+    Pop(index);
     if (Transform* soldiers = Soldiers.Get())
         for (int i = 0; i < soldiers->childCount(); ++i)
             if (GuardSoliderAI* soldier = soldiers->GetChild(i)->gameObject().GetComponent<GuardSoliderAI>())
@@ -150,10 +183,16 @@ void SoldiersUI::OnUpgrade(int index) {
     }
     soundResources::Cue("upgrade");
     UpdateUI();
+    Pop(index);
     const float now = Time::time();
     if (now <= 600.f || _adTime > now) return;
     _adTime = now + 60.f;
     ShowInterstitial();
+}
+
+void SoldiersUI::Pop(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= _items.size()) return;
+    if (UiPop* pop = _items[static_cast<size_t>(index)].pop.Get()) pop->Play();
 }
 
 void SoldiersUI::ShowInterstitial() {

@@ -48,6 +48,10 @@ public:
     Transform* GetSoldier() const;
     Transform* GetSoldierParent() const { return _soldiers.Get(); }
     bool IsGameover() const { return _gameover; }
+    // The squad has reached the end marker: the end fight is on.
+    bool IsAtEnd() const { return _end; }
+    // How many soldiers reached the end marker; 0 before.
+    int32_t SquadAtEnd() const { return _squadAtEnd; }
     // The highest unlocked soldier type, 0 when none is.
     static int32_t GetSoldierIndex();
 
@@ -59,6 +63,7 @@ private:
     bool _move = false;
     bool _end = false;
     bool _gameover = false;
+    int32_t _squadAtEnd = 0;
 };
 
 } // namespace zg

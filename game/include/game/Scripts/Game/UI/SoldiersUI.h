@@ -13,7 +13,11 @@
 // wallet again, and the whole list is refreshed every frame while the coin
 // displays are (GameUI::UpdateCoin). Every purchase asks for an interstitial;
 // an upgrade only after 600 s of game time and then at most once per 60 s.
-// While an interstitial shows the game is paused; its close resumes it.
+// While an interstitial shows the game is paused; its close resumes it. An
+// item pops (UiPop) on every purchase or upgrade made on it. A tap on the
+// buy button of a type whose price still reads "???" and that cannot be
+// bought shows the roster's optional "Hint" ("Hint/Text": which type to
+// unlock first) for HintSeconds of real time.
 //
 // It also holds the lock and level store of the soldier types. Neither is kept
 // in memory: type i is "ItemLock" + i (0 = locked, anything else unlocked) and
@@ -37,6 +41,7 @@ class Button;
 class GameObject;
 class Text;
 class Transform;
+class UiPop;
 
 class SoldiersUI : public MonoBehaviour {
 public:
@@ -48,6 +53,7 @@ public:
 
     // The parent of the home scene's guard soldiers.
     Ref<Transform> Soldiers;
+    float HintSeconds = 2.5f;
 
     void Awake() override;
     void Start() override;
@@ -71,14 +77,20 @@ private:
         Ref<Text> name, level, coin, buyText;
         Ref<GameObject> lock, tip;
         Ref<Button> buy;
+        Ref<UiPop> pop;
     };
 
     // Pauses the game while an interstitial shows, if the facade lets one through.
     static void ShowInterstitial();
+    void Pop(int index);
+    void OnLockedTap(int index);
 
     std::vector<Item> _items;
     // Game time before which an upgrade asks for no interstitial.
     float _adTime = 0.f;
+    Ref<GameObject> _hint;
+    Ref<Text> _hintText;
+    double _hintUntil = 0;
 };
 
 } // namespace zg
