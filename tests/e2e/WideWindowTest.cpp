@@ -47,6 +47,10 @@ const char* const Script = R"(
 {"cmd": "step", "frames": 60}
 {"cmd": "tap", "path": "Canvas/GameUI/VideoCoin/btnVideo"}
 {"cmd": "step", "frames": 60}
+{"cmd": "wait_until", "path": "Canvas/GameUI/Rewards/BtnFlyAd", "active": true, "timeout": 5}
+{"cmd": "tap", "path": "Canvas/GameUI/Rewards/BtnFlyAd"}
+{"cmd": "step", "frames": 60}
+{"cmd": "expect", "path": "Canvas/GameUI/Rewards/BtnFlyAd", "active": false}
 {"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item0"}
 {"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item1/Lock/BuyPlayer"}
 {"cmd": "step", "frames": 60}
@@ -82,7 +86,9 @@ TEST(WideWindowTest, EveryButtonOfHomeTheSettingsTheRosterAndALevelIsOnTheScreen
     std::vector<Json> replies;
     for (std::string reply; std::getline(out, reply);)
         if (!reply.empty() && reply[0] == '{') replies.push_back(Json::parse(reply, nullptr, false));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a request failed or the game crashed";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a request failed or the game crashed; the last reply: "
+        << (replies.empty() ? "none" : replies.back().dump());
 
     // Each reply answers one request of the script, in order.
     std::vector<Json> requests;
@@ -112,7 +118,7 @@ TEST(WideWindowTest, EveryButtonOfHomeTheSettingsTheRosterAndALevelIsOnTheScreen
             ++pictures;
         }
     }
-    EXPECT_EQ(taps, 17);
+    EXPECT_EQ(taps, 18);
     EXPECT_EQ(pictures, 2);
 }
 
