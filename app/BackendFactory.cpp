@@ -38,6 +38,8 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
         so.sound = !pictures;
         so.offscreenFallback = pictures;
         so.pauseOnBlur = o.pauseOnBlur;
+        // A player's window keeps the game's shape; a picture is of the size asked for, whole.
+        so.pillarbox = !pictures;
         // A player's window is remembered; pictures are made at the size asked for.
         if (!pictures) so.placeFolder = dataDir;
         so.rememberedSize = !o.windowGiven;

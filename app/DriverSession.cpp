@@ -8,7 +8,6 @@
 #include "driver/Replayer.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
-#include "engine/Input.h"
 #include "engine/internal/SafeFile.h"
 #include "sdk/AdsConfig.h"
 #include "sdk/Simulation.h"
@@ -56,8 +55,19 @@ public:
                 error += "; run without --headless (with no display it draws offscreen)";
             return false;
         }
-        width = static_cast<int>(Input::screenSize().x);
-        height = static_cast<int>(Input::screenSize().y);
+        // The picture's own size, read from its header: a pillarboxed
+        // window's picture is wider than the game's screen.
+        if (png.size() < 24) {
+            error = "the picture is not a PNG";
+            return false;
+        }
+        const auto at = [&](size_t i) {
+            return static_cast<int>(
+                static_cast<uint32_t>(png[i]) << 24 | static_cast<uint32_t>(png[i + 1]) << 16 |
+                static_cast<uint32_t>(png[i + 2]) << 8 | static_cast<uint32_t>(png[i + 3]));
+        };
+        width = at(16);
+        height = at(20);
         return true;
     }
 

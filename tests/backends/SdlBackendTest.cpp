@@ -472,6 +472,76 @@ TEST_F(SdlBackendTest, PointerEventsReachInputWithTheOriginAtTheBottomLeft) {
     EXPECT_TRUE(backend->quitRequested()) << "the close button quits";
 }
 
+TEST_F(SdlBackendTest, AWideWindowIsPillarboxedAndItsInputMappedIntoTheGamesScreen) {
+    // 192 x 108: the game's screen is 61 x 108 (108 * 9 / 16, rounded), 65 pixels from the left.
+    SdlOptions o;
+    o.width = 192, o.height = 108, o.visible = true, o.sound = false, o.pillarbox = true;
+    std::string error;
+    backend = SdlBackend::Create(*engine, o, error);
+    ASSERT_TRUE(backend) << error;
+    MakeCamera();
+    backend->Step(1);
+    EXPECT_EQ(Input::screenSize(), Vector2(61, 108));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend->ReadPixels(rgba, w, h));
+    ASSERT_EQ(w, 192) << "the picture is the whole window, bars and all";
+    ASSERT_EQ(h, 108);
+    const auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 192 + static_cast<size_t>(x)) * 4;
+        return Pixel{rgba[i], rgba[i + 1], rgba[i + 2]};
+    };
+    for (int x : {0, 64, 126, 191})
+        EXPECT_EQ(at(x, 54).b, 0) << "a black bar at " << x;
+    for (int x : {65, 95, 125})
+        EXPECT_EQ(at(x, 54).b, 51) << "the camera's background at " << x;
+
+    const auto push = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x, e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    // A press on a bar is nobody's, nor is its release.
+    for (int x : {10, 180}) {
+        push(SDL_MOUSEBUTTONDOWN, x, 50);
+        backend->Run(0.001);
+        EXPECT_FALSE(Input::GetMouseButton(0)) << x;
+        push(SDL_MOUSEBUTTONUP, x, 50);
+        backend->Run(0.001);
+        EXPECT_FALSE(Input::GetMouseButtonUp(0)) << x;
+    }
+    // The area's corners are the screen's: top left and bottom right.
+    push(SDL_MOUSEBUTTONDOWN, 65, 0);
+    backend->Run(0.001);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), Vector2(0, 108));
+    push(SDL_MOUSEBUTTONUP, 126, 108);
+    backend->Run(0.001);
+    EXPECT_EQ(Input::mousePosition(), Vector2(61, 0));
+
+    // A finger down on a bar never becomes a touch, even moved onto the game.
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = 0.05f, f.tfinger.y = 0.5f;
+    SDL_PushEvent(&f);
+    f.type = SDL_FINGERMOTION;
+    f.tfinger.x = 0.5f;
+    SDL_PushEvent(&f);
+    backend->Run(0.001);
+    EXPECT_EQ(Input::touchCount(), 0);
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 8;
+    SDL_PushEvent(&f);
+    backend->Run(0.001);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::mousePosition(), Vector2(96 - 65, 54)) << "the window's middle is the screen's";
+}
+
 TEST_F(SdlBackendTest, AMinimisedOrLeftWindowPassesNoGameTimeUntilItIsBack) {
     Open(true);
     MakeCamera();

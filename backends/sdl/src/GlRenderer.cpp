@@ -12,13 +12,14 @@ GlRenderer::GlRenderer() : _scene(_quads, _sprites, _texts), _screen(_quads, _sp
 
 GlRenderer::~GlRenderer() {
     _offscreenOutput.Release();
+    _offscreenFrame.Release();
 }
 
-void GlRenderer::Render(const detail::DrawList& list, int width, int height, bool offscreen) {
+void GlRenderer::Render(const detail::DrawList& list, const Pillarbox& box, bool offscreen) {
     _texts.BeginFrame();
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (offscreen) {
+    const int width = std::max(box.width, 1);
+    const int height = std::max(box.height, 1);
+    if (offscreen || box.boxed()) {
         _offscreenOutput.Ensure(width, height);
         _output = _offscreenOutput;
     } else {
@@ -32,16 +33,34 @@ void GlRenderer::Render(const detail::DrawList& list, int width, int height, boo
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _output.framebuffer);
     _screen.Draw(list.screen, _output);
+    _picture = _output;
+    if (box.boxed()) {
+        if (offscreen) {
+            _offscreenFrame.Ensure(box.windowWidth, height);
+            _picture = _offscreenFrame;
+        } else {
+            _picture = RenderTarget{0, 0, 0, box.windowWidth, height};
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _output.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _picture.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, box.windowWidth, height);
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlitFramebuffer(0, 0, width, height, box.left, 0, box.left + width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, _picture.framebuffer);
+    }
     _texts.EndFrame();
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    width = _output.width;
-    height = _output.height;
+    width = _picture.width;
+    height = _picture.height;
     if (width <= 0 || height <= 0) return false;
     std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _output.framebuffer);
-    if (_output.framebuffer == 0) glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _picture.framebuffer);
+    if (_picture.framebuffer == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     rgba.resize(rows.size());

@@ -12,6 +12,7 @@
 
 #include "GlPlatform.h"
 #include "ImageEffects.h"
+#include "Pillarbox.h"
 #include "QuadProgram.h"
 #include "RenderTarget.h"
 #include "SceneRenderer.h"
@@ -45,9 +46,16 @@ public:
     const std::string& error() const { return _error; }
 
     // Draws one frame. Offscreen, the output is a picture of its own of this
-    // size (for screenshots); else the window.
-    void Render(const detail::DrawList& list, int width, int height, bool offscreen);
-    // The last output, rows from the top, 4 bytes a pixel (RGBA).
+    // size (for screenshots); else the window. Boxed, the game draws into a
+    // picture of the box's size, copied into the frame's middle, so that every
+    // pass (scene, image effects, the interface and its clips) sees a screen
+    // that begins at 0, 0 as it does unboxed.
+    void Render(const detail::DrawList& list, const Pillarbox& box, bool offscreen);
+    void Render(const detail::DrawList& list, int width, int height, bool offscreen) {
+        Render(list, Pillarbox::For(width, height, false), offscreen);
+    }
+    // The last frame as a whole, bars and all, rows from the top, 4 bytes a
+    // pixel (RGBA).
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
     bool ShaderSupported(const Shader& shader) { return _effects.ShaderSupported(shader); }
@@ -75,8 +83,9 @@ private:
     bool _ok = false;
     std::string _error;
 
-    RenderTarget _output; // framebuffer 0 is the window
-    RenderTarget _offscreenOutput;
+    RenderTarget _output;  // what the game draws into; framebuffer 0 is the window
+    RenderTarget _picture; // the whole frame, bars and all
+    RenderTarget _offscreenOutput, _offscreenFrame;
 };
 
 } // namespace gl

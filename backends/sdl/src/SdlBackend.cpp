@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlBackend.h"
 
 #include "GlRenderer.h"
+#include "Pillarbox.h"
 #include "PngEncoder.h"
 #include "SdlAudio.h"
 
@@ -127,7 +128,8 @@ bool SdlBackend::Start(std::string& error) {
     }
     _renderer->SetBatching(_options.batchFarMeshes);
     if (_options.sound) _audio = std::make_unique<SdlAudio>();
-    SetScreenSize({static_cast<float>(_options.width), static_cast<float>(_options.height)});
+    const gl::Pillarbox box = Box();
+    SetScreenSize({static_cast<float>(box.width), static_cast<float>(box.height)});
     detail::BackendHooks hooks;
     hooks.draw = [this](const detail::DrawList& list) {
         if (drawing())
@@ -254,10 +256,12 @@ void SdlBackend::ReadInput() {
     const float sx = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.f;
     const float sy = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.f;
     detail::InputQueue& input = engine().core().input();
-    input.SetScreenSize({static_cast<float>(dw), static_cast<float>(dh)});
-    const auto mouseAt = [&](int x, int y) {
+    const gl::Pillarbox box = gl::Pillarbox::For(dw, dh, _options.pillarbox);
+    input.SetScreenSize({static_cast<float>(box.width), static_cast<float>(box.height)});
+    const auto windowAt = [&](int x, int y) {
         return Vector2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
     };
+    const auto mouseAt = [&](int x, int y) { return box.ToGame(windowAt(x, y)); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -314,6 +318,10 @@ void SdlBackend::ReadInput() {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            // A press on a bar is nobody's; a press on the game dragged onto a bar is still the game's.
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                _mouseDropped = !box.Contains(windowAt(e.button.x, e.button.y));
+            if (_mouseDropped) break;
             const Vector2 p = mouseAt(e.button.x, e.button.y);
             input.Push(e.type == SDL_MOUSEBUTTONDOWN ? detail::InputEvent::Down(p)
                                                      : detail::InputEvent::Up(p));
@@ -333,10 +341,13 @@ void SdlBackend::ReadInput() {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+            const Vector2 at{e.tfinger.x * static_cast<float>(dw),
+                             (1.f - e.tfinger.y) * static_cast<float>(dh)};
+            // A finger down on a bar gets no pointer, so its moves and lifting are dropped too.
+            if (e.type == SDL_FINGERDOWN && !box.Contains(at)) break;
             const int32_t pointer = FingerPointer(id, e.type == SDL_FINGERDOWN);
             if (pointer < 0) break;
-            const Vector2 p{e.tfinger.x * static_cast<float>(dw),
-                            (1.f - e.tfinger.y) * static_cast<float>(dh)};
+            const Vector2 p = box.ToGame(at);
             if (e.type == SDL_FINGERDOWN) {
                 input.Push(detail::InputEvent::Down(p, pointer));
             } else if (e.type == SDL_FINGERMOTION) {
@@ -362,10 +373,14 @@ bool SdlBackend::shown() const {
     return !_options.pauseOnBlur || (!_minimised && !_unfocused);
 }
 
-void SdlBackend::Draw(const detail::DrawList& list) {
+gl::Pillarbox SdlBackend::Box() const {
     int w = _options.width, h = _options.height;
     if (_options.visible) SDL_GL_GetDrawableSize(_window, &w, &h);
-    _renderer->Render(list, w, h, !_options.visible);
+    return gl::Pillarbox::For(w, h, _options.pillarbox);
+}
+
+void SdlBackend::Draw(const detail::DrawList& list) {
+    _renderer->Render(list, Box(), !_options.visible);
 }
 
 float SdlBackend::NextFrameSeconds() {

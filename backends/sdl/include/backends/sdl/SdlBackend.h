@@ -36,7 +36,8 @@ struct DrawList;
 }
 namespace gl {
 class GlRenderer;
-}
+struct Pillarbox;
+} // namespace gl
 
 struct SdlOptions {
     int width = 540;
@@ -52,6 +53,11 @@ struct SdlOptions {
     // Off, the game runs on while the window is minimised or left for
     // another: tests and tools that drive it from beside it.
     bool pauseOnBlur = true;
+    // In a window wider than 9:16, the game keeps its portrait shape in the
+    // middle, between black bars, and input is mapped into it (a press on a
+    // bar presses nothing); the engine's screen is that area. Off, the game
+    // fills any window: pictures made at a size are of that size whole.
+    bool pillarbox = false;
     // Where the window's place is remembered (the data dir); empty: nowhere.
     std::string placeFolder;
     // Whether a remembered size stands for width and height; false when they
@@ -103,6 +109,8 @@ private:
     void RememberPlace();
     // The input pointer of an SDL finger: 1 for the first finger down, and so on.
     int32_t FingerPointer(int64_t fingerId, bool down);
+    // Where the game sits in the drawable, by its size as it is.
+    gl::Pillarbox Box() const;
 
     SdlOptions _options;
     SDL_Window* _window = nullptr;
@@ -119,6 +127,7 @@ private:
     bool _placeBad = false; // the remembered place's file could not be used
     static constexpr int64_t NoFinger = INT64_MIN;
     std::vector<int64_t> _fingers; // SDL finger ids by pointer - 1
+    bool _mouseDropped = false;    // the left button went down on a bar: its release is not the game's
 };
 
 } // namespace zg
