@@ -59,6 +59,20 @@ const char* const Script = R"(
 {"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item2/Lock/BuyPlayer"}
 {"cmd": "step", "frames": 60}
 {"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item2"}
+{"cmd": "press", "path": "Canvas/GameUI/Roster/Viewport/Content/Item2"}
+{"cmd": "move", "x": 300, "y": 253, "frames": 4}
+{"cmd": "move", "x": 150, "y": 253, "frames": 4}
+{"cmd": "move", "x": 20, "y": 253, "frames": 4}
+{"cmd": "release"}
+{"cmd": "step", "frames": 60}
+{"cmd": "press", "path": "Canvas/GameUI/Roster/Viewport/Content/Item3"}
+{"cmd": "move", "x": 200, "y": 253, "frames": 4}
+{"cmd": "move", "x": 20, "y": 253, "frames": 4}
+{"cmd": "release"}
+{"cmd": "step", "frames": 90}
+{"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item3"}
+{"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item4"}
+{"cmd": "tap", "path": "Canvas/GameUI/Roster/Viewport/Content/Item5"}
 {"cmd": "tap", "path": "Canvas/GameUI/btnPlay"}
 {"cmd": "wait_until", "scene": "GameMission", "timeout": 2}
 {"cmd": "tap", "path": "Canvas/GameUI/btnSetup"}
@@ -118,7 +132,7 @@ TEST(WideWindowTest, EveryButtonOfHomeTheSettingsTheRosterAndALevelIsOnTheScreen
             ++pictures;
         }
     }
-    EXPECT_EQ(taps, 18);
+    EXPECT_EQ(taps, 21);
     EXPECT_EQ(pictures, 2);
 }
 
