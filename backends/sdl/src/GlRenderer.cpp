@@ -71,4 +71,19 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     return glGetError() == GL_NO_ERROR;
 }
 
+detail::BackendHooks GlRenderer::Hooks(std::function<bool()> drawing,
+                                       std::function<void(const detail::DrawList&)> draw) {
+    detail::BackendHooks hooks;
+    hooks.draw = [this, drawing = std::move(drawing), draw = std::move(draw)](const detail::DrawList& list) {
+        if (drawing())
+            draw(list);
+        else
+            Skipped();
+    };
+    hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) { Blit(s, d, m); };
+    hooks.shaderSupported = [this](const Shader& shader) { return ShaderSupported(shader); };
+    hooks.supportsImageEffects = true;
+    return hooks;
+}
+
 } // namespace zg::gl

@@ -21,9 +21,11 @@
 #include "TextTextures.h"
 
 #include "engine/Graphics.h"
+#include "engine/internal/BackendHooks.h"
 #include "engine/internal/DrawList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ public:
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // The hooks of a backend that draws with this renderer: its draw (while
+    // drawing() holds; a frame left undrawn is told to the renderer), blits,
+    // shader support and image effects. Sound and addresses are the backend's.
+    detail::BackendHooks Hooks(std::function<bool()> drawing,
+                               std::function<void(const detail::DrawList&)> draw);
 
     // False when a built-in shader does not compile; the reason is in error().
     bool ok() const { return _ok; }

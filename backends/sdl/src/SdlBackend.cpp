@@ -130,18 +130,8 @@ bool SdlBackend::Start(std::string& error) {
     if (_options.sound) _audio = std::make_unique<SdlAudio>();
     const gl::Pillarbox box = Box();
     SetScreenSize({static_cast<float>(box.width), static_cast<float>(box.height)});
-    detail::BackendHooks hooks;
-    hooks.draw = [this](const detail::DrawList& list) {
-        if (drawing())
-            Draw(list);
-        else
-            _renderer->Skipped();
-    };
-    hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) {
-        _renderer->Blit(s, d, m);
-    };
-    hooks.shaderSupported = [this](const Shader& shader) { return _renderer->ShaderSupported(shader); };
-    hooks.supportsImageEffects = true;
+    detail::BackendHooks hooks =
+        _renderer->Hooks([this] { return drawing(); }, [this](const detail::DrawList& list) { Draw(list); });
     hooks.audio = _audio && _audio->open() ? _audio.get() : nullptr;
     engine().core().AttachBackend(std::move(hooks));
     _attached = true;

@@ -222,18 +222,8 @@ bool WebBackend::Start(std::string& error) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 
-    detail::BackendHooks hooks;
-    hooks.draw = [this](const detail::DrawList& list) {
-        if (drawing())
-            Draw(list);
-        else
-            _renderer->Skipped();
-    };
-    hooks.blit = [this](const RenderTexture& s, RenderTexture& d, const Material* m) {
-        _renderer->Blit(s, d, m);
-    };
-    hooks.shaderSupported = [this](const Shader& shader) { return _renderer->ShaderSupported(shader); };
-    hooks.supportsImageEffects = true;
+    detail::BackendHooks hooks =
+        _renderer->Hooks([this] { return drawing(); }, [this](const detail::DrawList& list) { Draw(list); });
     hooks.audio = _audio && _audio->open() ? _audio.get() : nullptr;
     hooks.openURL = [](const std::string& url) { return zg_web_open_url(url.c_str()); };
     engine().core().AttachBackend(std::move(hooks));

@@ -114,13 +114,6 @@ detail::ItemPrefs g_browserPrefs(g_localStorage, "localStorage", "zguard.prefs")
 
 } // namespace
 
-std::optional<int32_t> StoredValue::AsInt() const {
-    if (kind != Kind::Integer || integer < std::numeric_limits<int32_t>::min() ||
-        integer > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(integer);
-}
-
 // The log and the driver's screenshots live in emscripten's file system under
 // the data dir, so it is prepared as on the desktop; the store is not there.
 bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {

@@ -549,13 +549,6 @@ void CommitAndReport() {
 
 } // namespace
 
-std::optional<int32_t> StoredValue::AsInt() const {
-    if (kind != Kind::Integer || integer < std::numeric_limits<int32_t>::min() ||
-        integer > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(integer);
-}
-
 bool PlayerPrefs::Open(const std::string& dataDir, std::string& error) {
     Close();
     if (!DataDir::Prepare(dataDir, error)) return false;
