@@ -4,7 +4,9 @@
 // the simulation's own cost; the "disk" run keeps it in the system temp dir, as
 // a player's disk would, so that the store's share of a frame shows too. After
 // the timed part, a burst of shots with warm pools counts every operator new in
-// the process: shots, allocs and allocs_per_shot.
+// the process: shots, allocs and allocs_per_shot. A run in which the battle did
+// not play (no zombie walked in, no soldier shot, no coin was paid) is reported
+// as an error rather than as a figure: a paused scene is very fast at nothing.
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
@@ -14,9 +16,11 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Common/BattlePool.h"
 #include "game/Scripts/Game/Common/TempPools.h"
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/GameComponents.h"
 
 #include <benchmark/benchmark.h>
@@ -70,9 +74,11 @@ struct GuardWorld {
         std::string pattern = (base / "zguard-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         zg::PlayerPrefs::Open(dir);
-        zg::PlayerPrefs::SetInt("Level", 10);
+        zg::PlayerPrefs::SetInt(zg::StoreKeys::Level, 10);
         for (int i = 0; i < 6; ++i)
-            zg::PlayerPrefs::SetInt("ItemLock" + std::to_string(i), 1);
+            zg::PlayerPrefs::SetInt(zg::StoreKeys::ItemLock(i), 1);
+        // Answered, as a player who accepted it before: unanswered, the notice pauses the scene.
+        zg::PlayerPrefs::SetInt(zg::StoreKeys::PrivacyPolicy, 1);
         zg::RegisterAllComponents();
         engine = std::make_unique<zg::Engine>(zg::EngineConfig{ZG_ASSETS_DIR, 5});
         std::string error;
@@ -92,15 +98,47 @@ struct GuardWorld {
     std::unique_ptr<zg::HeadlessBackend> backend;
 };
 
+// Bullets fired since the counter went on, counted by a component on every pooled bullet.
+void CountShots() {
+    for (zg::Transform* bullet : zg::TempPools::GetPool("Bullets")->children())
+        if (!bullet->gameObject().GetComponent<ShotCounter>())
+            bullet->gameObject().AddComponent<ShotCounter>();
+}
+
 void BM_GuardScene(benchmark::State& state, StorePlace place) {
     GuardWorld world(place);
     world.Run(60.0); // the zombies reach the cap and every pool is warm
     zg::Transform* zombies = zg::GuardZombieCreate::Inst->GetZombies();
+    CountShots();
+    ShotCounter::shots = 0;
+    const int32_t coinsBefore = zg::GameUI::GetCoin();
+    const double gameBefore = zg::Time::timeAsDouble();
     for (auto _ : state)
         world.Run(1.0);
+    const double played = zg::Time::timeAsDouble() - gameBefore;
+    const int64_t battleShots = ShotCounter::shots;
+    const int32_t earned = zg::GameUI::GetCoin() - coinsBefore;
     state.counters["game_s_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["zombies"] = zombies->childCount();
+    state.counters["battle_shots"] = static_cast<double>(battleShots);
+    state.counters["coins"] = earned;
+    if (played < 0.5 * static_cast<double>(state.iterations())) {
+        state.SkipWithError("no game time passed: the scene is paused");
+        return;
+    }
+    if (zombies->childCount() < 2) {
+        state.SkipWithError("the zombies never came: the battle did not play");
+        return;
+    }
+    if (battleShots == 0) {
+        state.SkipWithError("no soldier fired: the battle did not play");
+        return;
+    }
+    if (earned <= 0) {
+        state.SkipWithError("no zombie died for coins: the battle did not play");
+        return;
+    }
 
     // The burst: no spawns and no kills (a zombie without a health bar cannot be
     // hurt), so what remains is shots, hits and explosions.
@@ -108,8 +146,7 @@ void BM_GuardScene(benchmark::State& state, StorePlace place) {
     for (zg::Transform* z : zombies->children())
         if (zg::Transform* bar = z->Find("HpBar")) zg::Destroy(&bar->gameObject());
     world.Run(5.0);
-    for (zg::Transform* bullet : zg::TempPools::GetPool("Bullets")->children())
-        bullet->gameObject().AddComponent<ShotCounter>();
+    CountShots();
     world.Run(5.0);
     ShotCounter::shots = 0;
     g_allocations = 0;
@@ -121,6 +158,7 @@ void BM_GuardScene(benchmark::State& state, StorePlace place) {
     state.counters["allocs_per_shot"] = ShotCounter::shots ? static_cast<double>(g_allocations.load()) /
                                                                  static_cast<double>(ShotCounter::shots)
                                                            : 0.0;
+    if (ShotCounter::shots == 0) state.SkipWithError("no soldier fired in the burst of shots");
 }
 BENCHMARK_CAPTURE(BM_GuardScene, memory, StorePlace::Memory)
     ->Unit(benchmark::kMillisecond)
