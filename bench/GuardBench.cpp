@@ -3,8 +3,10 @@
 // wall second. The "memory" run keeps the store in /dev/shm, so that it shows
 // the simulation's own cost; the "disk" run keeps it in the system temp dir, as
 // a player's disk would, so that the store's share of a frame shows too. After
-// the timed part, a burst of shots with warm pools counts every operator new in
-// the process: shots, allocs and allocs_per_shot. A run in which the battle did
+// the timed part, three bursts with warm pools and no spawns count every
+// operator new in the process: one of kills, one of zombies walking with no
+// shots, and one of shots without kills (shots, allocs and allocs_per_shot);
+// allocs_per_frame_* is each burst's count per frame. A run in which the battle did
 // not play (no zombie walked in, no soldier shot, no coin was paid) is reported
 // as an error rather than as a figure: a paused scene is very fast at nothing.
 
@@ -19,6 +21,7 @@
 #include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Common/BattlePool.h"
 #include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/GameComponents.h"
@@ -105,6 +108,25 @@ void CountShots() {
             bullet->gameObject().AddComponent<ShotCounter>();
 }
 
+double FramesIn(double seconds) {
+    return seconds / static_cast<double>(zg::Backend::FrameSeconds);
+}
+
+// Every operator new in the process while the scene runs that long.
+double CountAllocations(GuardWorld& world, double seconds) {
+    g_allocations = 0;
+    g_counting = true;
+    world.Run(seconds);
+    g_counting = false;
+    return static_cast<double>(g_allocations.load());
+}
+
+void SetSoldiersEnabled(GuardWorld& world, bool enabled) {
+    for (const std::unique_ptr<zg::GameObject>& obj : world.engine->activeScene().objects())
+        if (zg::GuardSoliderAI* soldier = obj->GetComponent<zg::GuardSoliderAI>())
+            soldier->SetEnabled(enabled);
+}
+
 void BM_GuardScene(benchmark::State& state, StorePlace place) {
     GuardWorld world(place);
     world.Run(60.0); // the zombies reach the cap and every pool is warm
@@ -140,25 +162,42 @@ void BM_GuardScene(benchmark::State& state, StorePlace place) {
         return;
     }
 
-    // The burst: no spawns and no kills (a zombie without a health bar cannot be
-    // hurt), so what remains is shots, hits and explosions.
+    // The bursts, with warm pools and no spawns (a spawn instantiates a
+    // prefab): a steady battle allocates nothing in a frame. First the
+    // soldiers shoot the zombies there are, which die and pay.
     zg::GuardZombieCreate::Inst->SetEnabled(false);
+    const int32_t coinsBeforeKills = zg::GameUI::GetCoin();
+    const double killAllocs = CountAllocations(world, 2.0);
+    const int32_t killCoins = zg::GameUI::GetCoin() - coinsBeforeKills;
+    state.counters["allocs_per_frame_kills"] = killAllocs / FramesIn(2.0);
+
+    // Then no shots: the soldiers stand, the zombies walk.
+    SetSoldiersEnabled(world, false);
+    world.Run(1.0); // the last bullets land
+    ShotCounter::shots = 0;
+    state.counters["allocs_per_frame_walk"] = CountAllocations(world, 10.0) / FramesIn(10.0);
+    const int64_t walkShots = ShotCounter::shots;
+    SetSoldiersEnabled(world, true);
+
+    // Then shots, hits and explosions without kills (a zombie without a health bar cannot be hurt).
     for (zg::Transform* z : zombies->children())
         if (zg::Transform* bar = z->Find("HpBar")) zg::Destroy(&bar->gameObject());
     world.Run(5.0);
     CountShots();
     world.Run(5.0);
     ShotCounter::shots = 0;
-    g_allocations = 0;
-    g_counting = true;
-    world.Run(10.0);
-    g_counting = false;
+    const double shotAllocs = CountAllocations(world, 10.0);
     state.counters["shots"] = static_cast<double>(ShotCounter::shots);
-    state.counters["allocs"] = static_cast<double>(g_allocations.load());
-    state.counters["allocs_per_shot"] = ShotCounter::shots ? static_cast<double>(g_allocations.load()) /
-                                                                 static_cast<double>(ShotCounter::shots)
-                                                           : 0.0;
-    if (ShotCounter::shots == 0) state.SkipWithError("no soldier fired in the burst of shots");
+    state.counters["allocs"] = shotAllocs;
+    state.counters["allocs_per_shot"] =
+        ShotCounter::shots ? shotAllocs / static_cast<double>(ShotCounter::shots) : 0.0;
+    state.counters["allocs_per_frame_shots"] = shotAllocs / FramesIn(10.0);
+    if (killCoins <= 0)
+        state.SkipWithError("no zombie died in the burst of kills");
+    else if (walkShots > 0)
+        state.SkipWithError("the soldiers kept firing in the burst without shots");
+    else if (ShotCounter::shots == 0)
+        state.SkipWithError("no soldier fired in the burst of shots");
 }
 BENCHMARK_CAPTURE(BM_GuardScene, memory, StorePlace::Memory)
     ->Unit(benchmark::kMillisecond)
