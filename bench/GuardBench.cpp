@@ -6,7 +6,8 @@
 // the timed part, three bursts with warm pools and no spawns count every
 // operator new in the process: one of kills, one of zombies walking with no
 // shots, and one of shots without kills (shots, allocs and allocs_per_shot);
-// allocs_per_frame_* is each burst's count per frame. A run in which the battle did
+// allocs_per_frame_* is each burst's count per frame, and any allocation in
+// them is reported as an error: a steady battle allocates nothing. A run in which the battle did
 // not play (no zombie walked in, no soldier shot, no coin was paid) is reported
 // as an error rather than as a figure: a paused scene is very fast at nothing.
 
@@ -165,7 +166,11 @@ void BM_GuardScene(benchmark::State& state, StorePlace place) {
     // The bursts, with warm pools and no spawns (a spawn instantiates a
     // prefab): a steady battle allocates nothing in a frame. First the
     // soldiers shoot the zombies there are, which die and pay.
+    // Long enough for the engine's lists to have grown to the most contacts,
+    // deaths and effects a step has, however short the timed part was.
+    world.Run(240.0);
     zg::GuardZombieCreate::Inst->SetEnabled(false);
+    world.Run(2.0);
     const int32_t coinsBeforeKills = zg::GameUI::GetCoin();
     const double killAllocs = CountAllocations(world, 2.0);
     const int32_t killCoins = zg::GameUI::GetCoin() - coinsBeforeKills;
@@ -198,6 +203,12 @@ void BM_GuardScene(benchmark::State& state, StorePlace place) {
         state.SkipWithError("the soldiers kept firing in the burst without shots");
     else if (ShotCounter::shots == 0)
         state.SkipWithError("no soldier fired in the burst of shots");
+    else if (killAllocs > 0)
+        state.SkipWithError("the burst of kills allocated: a steady battle must not");
+    else if (state.counters["allocs_per_frame_walk"] > 0)
+        state.SkipWithError("the burst without shots allocated: a steady battle must not");
+    else if (shotAllocs > 0)
+        state.SkipWithError("the burst of shots allocated: a steady battle must not");
 }
 BENCHMARK_CAPTURE(BM_GuardScene, memory, StorePlace::Memory)
     ->Unit(benchmark::kMillisecond)

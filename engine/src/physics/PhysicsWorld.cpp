@@ -138,6 +138,9 @@ void PhysicsWorld::Add(Collider& c) {
         _hot.emplace_back();
         _shapes.emplace_back();
         _sweepPos.emplace_back(-1);
+        // Room for every slot to be free: a battle in which many die at once
+        // then frees them without allocating.
+        _freeColliders.reserve(_colliders.capacity());
     }
     c._slot = slot;
     const size_t i = static_cast<size_t>(slot);
@@ -189,6 +192,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
         slot = static_cast<int32_t>(_bodies.size());
         _bodies.emplace_back();
         _rigidbodies.emplace_back();
+        _freeBodies.reserve(_bodies.capacity());
     }
     rb._slot = slot;
     Body& b = _bodies[static_cast<size_t>(slot)];
