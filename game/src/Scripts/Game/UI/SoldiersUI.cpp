@@ -103,7 +103,7 @@ void SoldiersUI::Start() {
 }
 
 void SoldiersUI::Update() {
-    if (GameUI::UpdateCoin) UpdateUI();
+    if (GameUI::UpdateCoin && !(_shown.valid && Showing() == _shown)) UpdateUI();
     if (GameObject* hint = _hint.Get();
         hint && hint->activeSelf() && Time::realtimeSinceStartup() >= _hintUntil)
         hint->SetActive(false);
@@ -131,7 +131,21 @@ void SoldiersUI::UpdateName() {
         SetText(_items[i].name, names[i]);
 }
 
+SoldiersUI::Shown SoldiersUI::Showing() const {
+    Shown now;
+    // A longer roster than the record holds is refreshed every time.
+    now.valid = _items.size() <= now.levels.size();
+    if (!now.valid) return now;
+    now.coin = GameUI::GetCoin();
+    for (size_t n = 0; n < _items.size(); ++n) {
+        now.levels[n] = GetItemLevel(static_cast<int>(n));
+        if (IsLock(static_cast<int>(n))) now.locks |= 1u << n;
+    }
+    return now;
+}
+
 void SoldiersUI::UpdateUI() {
+    _shown = Showing();
     const int32_t coin = GameUI::GetCoin();
     bool previousLocked = false;
     for (size_t n = 0; n < _items.size(); ++n) {
