@@ -180,6 +180,10 @@ private:
         }
     };
     void FindTouching();
+    // p before q in the sweep's order: records the pair if their shapes touch.
+    void ConsiderPair(const Proxy& p, const Proxy& q);
+    // Sorts this step's pairs and finds the contacts that begin.
+    void FinishTouching();
     Spread Gather();
     void FillProxy(Proxy& p, uint32_t slot) const;
     void Attach(Collider& c, uint32_t slot);
