@@ -649,15 +649,20 @@ PhysicsWorld::Spread PhysicsWorld::Gather() {
     // rest are counted into the strips of last step's grid and summed into the
     // spread. The colliders that came in join at the end.
     Spread spread;
-    _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
+    // After a step of look-ups the strips may well not be needed: a sweep
+    // counts them itself then.
+    const bool strips = _swept;
+    if (strips) _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
     // A copy: the counts are written through a pointer that could alias the grid.
     const StripGrid grid = _grid;
     uint32_t* const counts = _stripStart.data() + 1;
     const auto count = [&](Proxy& p) {
-        const int s0 = grid.Of(p.min1), s1 = grid.Of(p.max1);
-        p.info = s1 > s0 ? p.info | WideBit : p.info & ~WideBit;
-        for (int s = s0; s <= s1; ++s)
-            ++counts[s];
+        if (strips) {
+            const int s0 = grid.Of(p.min1), s1 = grid.Of(p.max1);
+            p.info = s1 > s0 ? p.info | WideBit : p.info & ~WideBit;
+            for (int s = s0; s <= s1; ++s)
+                ++counts[s];
+        }
         spread.Add(p);
     };
     size_t kept = 0;
@@ -736,17 +741,6 @@ void PhysicsWorld::FindTouching() {
     const StripGrid best = GridFor(spread.lo, spread.hi, spread.extentSum, _proxies.size());
     for (size_t i = 0; i < _proxies.size(); ++i)
         _sweepPos[_proxies[i].entry] = static_cast<int32_t>(i);
-    if (recount || !_grid.CloseTo(best)) {
-        _grid = best;
-        _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
-        for (Proxy& p : _proxies) {
-            p.info &= ~WideBit;
-            for (int s = _grid.Of(p.min1), s1 = _grid.Of(p.max1); s <= s1; ++s)
-                ++_stripStart[static_cast<size_t>(s) + 1];
-            if (_grid.Of(p.max1) > _grid.Of(p.min1)) p.info |= WideBit;
-        }
-    }
-
     _touching.clear();
     // A pair needs a body on one side. When the bodies are a few among many
     // colliders without one (soldiers and their bullets before a crowd of
@@ -762,6 +756,7 @@ void PhysicsWorld::FindTouching() {
     }
     if (8 * _withBody.size() < _proxies.size()) {
         _grid = best;
+        _swept = false;
         const Proxy* ps = _proxies.data();
         const size_t n = _proxies.size();
         for (uint32_t i : _withBody) {
@@ -783,6 +778,18 @@ void PhysicsWorld::FindTouching() {
         }
         FinishTouching();
         return;
+    }
+    const bool counted = _swept;
+    _swept = true;
+    if (recount || !counted || !_grid.CloseTo(best)) {
+        _grid = best;
+        _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
+        for (Proxy& p : _proxies) {
+            p.info &= ~WideBit;
+            for (int s = _grid.Of(p.min1), s1 = _grid.Of(p.max1); s <= s1; ++s)
+                ++_stripStart[static_cast<size_t>(s) + 1];
+            if (_grid.Of(p.max1) > _grid.Of(p.min1)) p.info |= WideBit;
+        }
     }
 
     // Each collider goes into every strip it crosses, in sweep order, so each

@@ -221,6 +221,7 @@ private:
     static StripGrid GridFor(float lo, float hi, float extentSum, size_t n);
     int _axis = 0, _axis1 = 2;
     StripGrid _grid;
+    bool _swept = true; // the last step swept strips, rather than looking up from each body
     std::vector<Proxy> _proxies;
     std::vector<Proxy> _stripped; // the proxies strip by strip
     std::vector<uint32_t> _stripStart, _stripFill;
