@@ -1,7 +1,8 @@
 // What the simulated ad networks cost a frame. Idle, their threads are not
 // woken and a frame only looks at them; with work, a frame hands it to both
 // threads and waits for their answer, as every frame that follows a load or a
-// show does.
+// show does. Where the facade is, a run whose networks never had adverts
+// ready is an error: it timed frames with nothing to do.
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
@@ -27,6 +28,10 @@ void BM_FrameWithTheAdNetworks(benchmark::State& state) {
         backend.Step();
     }
     state.SetLabel(busy ? "both networks busy" : facade ? "both networks idle" : "no networks");
+    if (!facade) return;
+    backend.RunSeconds(1); // the last requests answered
+    if (!zg::Ad::Inst->IsInterstitial() || !zg::Ad::Inst->IsReward())
+        state.SkipWithError("the ad networks never had adverts ready");
 }
 BENCHMARK(BM_FrameWithTheAdNetworks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

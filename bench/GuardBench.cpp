@@ -3,8 +3,13 @@
 // wall second. The "memory" run keeps the store in /dev/shm, so that it shows
 // the simulation's own cost; the "disk" run keeps it in the system temp dir, as
 // a player's disk would, so that the store's share of a frame shows too. After
-// the timed part, a burst of shots with warm pools counts every operator new in
-// the process: shots, allocs and allocs_per_shot.
+// the timed part, three bursts with warm pools and no spawns count every
+// operator new in the process: one of kills, one of zombies walking with no
+// shots, and one of shots without kills (shots, allocs and allocs_per_shot);
+// allocs_per_frame_* is each burst's count per frame, and any allocation in
+// them is reported as an error: a steady battle allocates nothing. A run in which the battle did
+// not play (no zombie walked in, no soldier shot, no coin was paid) is reported
+// as an error rather than as a figure: a paused scene is very fast at nothing.
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
@@ -14,9 +19,12 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Common/BattlePool.h"
 #include "game/Scripts/Game/Common/TempPools.h"
+#include "game/Scripts/Game/Guard/GuardSoliderAI.h"
 #include "game/Scripts/Game/Guard/GuardZombieCreate.h"
+#include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/GameComponents.h"
 
 #include <benchmark/benchmark.h>
@@ -70,9 +78,11 @@ struct GuardWorld {
         std::string pattern = (base / "zguard-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         zg::PlayerPrefs::Open(dir);
-        zg::PlayerPrefs::SetInt("Level", 10);
+        zg::PlayerPrefs::SetInt(zg::StoreKeys::Level, 10);
         for (int i = 0; i < 6; ++i)
-            zg::PlayerPrefs::SetInt("ItemLock" + std::to_string(i), 1);
+            zg::PlayerPrefs::SetInt(zg::StoreKeys::ItemLock(i), 1);
+        // Answered, as a player who accepted it before: unanswered, the notice pauses the scene.
+        zg::PlayerPrefs::SetInt(zg::StoreKeys::PrivacyPolicy, 1);
         zg::RegisterAllComponents();
         engine = std::make_unique<zg::Engine>(zg::EngineConfig{ZG_ASSETS_DIR, 5});
         std::string error;
@@ -92,35 +102,113 @@ struct GuardWorld {
     std::unique_ptr<zg::HeadlessBackend> backend;
 };
 
+// Bullets fired since the counter went on, counted by a component on every pooled bullet.
+void CountShots() {
+    for (zg::Transform* bullet : zg::TempPools::GetPool("Bullets")->children())
+        if (!bullet->gameObject().GetComponent<ShotCounter>())
+            bullet->gameObject().AddComponent<ShotCounter>();
+}
+
+double FramesIn(double seconds) {
+    return seconds / static_cast<double>(zg::Backend::FrameSeconds);
+}
+
+// Every operator new in the process while the scene runs that long.
+double CountAllocations(GuardWorld& world, double seconds) {
+    g_allocations = 0;
+    g_counting = true;
+    world.Run(seconds);
+    g_counting = false;
+    return static_cast<double>(g_allocations.load());
+}
+
+void SetSoldiersEnabled(GuardWorld& world, bool enabled) {
+    for (const std::unique_ptr<zg::GameObject>& obj : world.engine->activeScene().objects())
+        if (zg::GuardSoliderAI* soldier = obj->GetComponent<zg::GuardSoliderAI>())
+            soldier->SetEnabled(enabled);
+}
+
 void BM_GuardScene(benchmark::State& state, StorePlace place) {
     GuardWorld world(place);
     world.Run(60.0); // the zombies reach the cap and every pool is warm
     zg::Transform* zombies = zg::GuardZombieCreate::Inst->GetZombies();
+    CountShots();
+    ShotCounter::shots = 0;
+    const int32_t coinsBefore = zg::GameUI::GetCoin();
+    const double gameBefore = zg::Time::timeAsDouble();
     for (auto _ : state)
         world.Run(1.0);
+    const double played = zg::Time::timeAsDouble() - gameBefore;
+    const int64_t battleShots = ShotCounter::shots;
+    const int32_t earned = zg::GameUI::GetCoin() - coinsBefore;
     state.counters["game_s_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["zombies"] = zombies->childCount();
+    state.counters["battle_shots"] = static_cast<double>(battleShots);
+    state.counters["coins"] = earned;
+    if (played < 0.5 * static_cast<double>(state.iterations())) {
+        state.SkipWithError("no game time passed: the scene is paused");
+        return;
+    }
+    if (zombies->childCount() < 2) {
+        state.SkipWithError("the zombies never came: the battle did not play");
+        return;
+    }
+    if (battleShots == 0) {
+        state.SkipWithError("no soldier fired: the battle did not play");
+        return;
+    }
+    if (earned <= 0) {
+        state.SkipWithError("no zombie died for coins: the battle did not play");
+        return;
+    }
 
-    // The burst: no spawns and no kills (a zombie without a health bar cannot be
-    // hurt), so what remains is shots, hits and explosions.
+    // The bursts, with warm pools and no spawns (a spawn instantiates a
+    // prefab): a steady battle allocates nothing in a frame. First the
+    // soldiers shoot the zombies there are, which die and pay.
+    // Long enough for the engine's lists to have grown to the most contacts,
+    // deaths and effects a step has, however short the timed part was.
+    world.Run(240.0);
     zg::GuardZombieCreate::Inst->SetEnabled(false);
+    world.Run(2.0);
+    const int32_t coinsBeforeKills = zg::GameUI::GetCoin();
+    const double killAllocs = CountAllocations(world, 2.0);
+    const int32_t killCoins = zg::GameUI::GetCoin() - coinsBeforeKills;
+    state.counters["allocs_per_frame_kills"] = killAllocs / FramesIn(2.0);
+
+    // Then no shots: the soldiers stand, the zombies walk.
+    SetSoldiersEnabled(world, false);
+    world.Run(1.0); // the last bullets land
+    ShotCounter::shots = 0;
+    state.counters["allocs_per_frame_walk"] = CountAllocations(world, 10.0) / FramesIn(10.0);
+    const int64_t walkShots = ShotCounter::shots;
+    SetSoldiersEnabled(world, true);
+
+    // Then shots, hits and explosions without kills (a zombie without a health bar cannot be hurt).
     for (zg::Transform* z : zombies->children())
         if (zg::Transform* bar = z->Find("HpBar")) zg::Destroy(&bar->gameObject());
     world.Run(5.0);
-    for (zg::Transform* bullet : zg::TempPools::GetPool("Bullets")->children())
-        bullet->gameObject().AddComponent<ShotCounter>();
+    CountShots();
     world.Run(5.0);
     ShotCounter::shots = 0;
-    g_allocations = 0;
-    g_counting = true;
-    world.Run(10.0);
-    g_counting = false;
+    const double shotAllocs = CountAllocations(world, 10.0);
     state.counters["shots"] = static_cast<double>(ShotCounter::shots);
-    state.counters["allocs"] = static_cast<double>(g_allocations.load());
-    state.counters["allocs_per_shot"] = ShotCounter::shots ? static_cast<double>(g_allocations.load()) /
-                                                                 static_cast<double>(ShotCounter::shots)
-                                                           : 0.0;
+    state.counters["allocs"] = shotAllocs;
+    state.counters["allocs_per_shot"] =
+        ShotCounter::shots ? shotAllocs / static_cast<double>(ShotCounter::shots) : 0.0;
+    state.counters["allocs_per_frame_shots"] = shotAllocs / FramesIn(10.0);
+    if (killCoins <= 0)
+        state.SkipWithError("no zombie died in the burst of kills");
+    else if (walkShots > 0)
+        state.SkipWithError("the soldiers kept firing in the burst without shots");
+    else if (ShotCounter::shots == 0)
+        state.SkipWithError("no soldier fired in the burst of shots");
+    else if (killAllocs > 0)
+        state.SkipWithError("the burst of kills allocated: a steady battle must not");
+    else if (state.counters["allocs_per_frame_walk"] > 0)
+        state.SkipWithError("the burst without shots allocated: a steady battle must not");
+    else if (shotAllocs > 0)
+        state.SkipWithError("the burst of shots allocated: a steady battle must not");
 }
 BENCHMARK_CAPTURE(BM_GuardScene, memory, StorePlace::Memory)
     ->Unit(benchmark::kMillisecond)

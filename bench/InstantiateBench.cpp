@@ -26,9 +26,11 @@ void BM_InstantiateZombie(benchmark::State& state) {
     if (!prefab) std::abort();
     zg::GameObject* parent = zg::GameObject::Create("Zombies");
     int made = 0;
+    int parts = 0;
     for (auto _ : state) {
         zg::GameObject* z = zg::Instantiate(prefab, &parent->transform());
         benchmark::DoNotOptimize(z);
+        parts = z->transform().childCount();
         zg::Destroy(z);
         // Destroys take effect at the end of a frame; a frame every 100 keeps the scene small.
         if (++made % 100 == 0) {
@@ -38,6 +40,8 @@ void BM_InstantiateZombie(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations());
+    // A prefab that lost its body would time an empty object.
+    if (parts == 0) state.SkipWithError("the zombie was made without its body parts");
 }
 BENCHMARK(BM_InstantiateZombie)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,8 @@
 // with a squad of 100 at the start, played through the pointer by the test
 // pilot that picks the better gates; game_s_per_s is game seconds per wall
 // second, largest the largest squad it had.
+// Each reports an error instead of a figure when the level did not play: the
+// run never started, the squad never reached the end or never advanced.
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Assets.h"
@@ -38,7 +40,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -138,10 +142,19 @@ void SquadStep(benchmark::State& state, bool literal) {
     else
         MissionWorld::Grow(n);
     world.Run();
+    const double gameBefore = zg::Time::timeAsDouble();
     for (auto _ : state)
         world.engine->Tick(zg::Time::fixedDeltaTime);
+    const double played = zg::Time::timeAsDouble() - gameBefore;
     state.counters["soldiers"] = zg::test::RoadPilot::SquadSize();
     zg::Debug::SetConsole(true);
+    const zg::MissionPlayerControl& control = *zg::MissionPlayerControl::Inst;
+    if (!control.GameStart || control.IsGameover())
+        state.SkipWithError("the run never started, or was lost: no squad to step");
+    else if (zg::test::RoadPilot::SquadSize() != state.range(0))
+        state.SkipWithError("the squad is not the size asked for");
+    else if (played < 0.5 * zg::Time::fixedDeltaTime * static_cast<double>(state.iterations()))
+        state.SkipWithError("no game time passed: the level is paused");
 }
 
 void BM_SquadStep(benchmark::State& state) {
@@ -230,15 +243,26 @@ void BM_MissionRun(benchmark::State& state) {
     zg::test::ScopedStore store;
     zg::Debug::SetConsole(false);
     double gameSeconds = 0;
-    int32_t largest = 0, won = 0;
+    int32_t largest = 0, won = 0, unfinished = 0;
+    float leastAdvance = std::numeric_limits<float>::infinity();
     for (auto _ : state) {
         MissionWorld world(10);
         MissionWorld::Grow(100 - zg::test::RoadPilot::SquadSize());
         zg::test::RoadPilot pilot(*world.engine, *world.backend);
-        won += pilot.PlayToEnd() == 1;
+        const zg::Transform& carrier = zg::MissionPlayerControl::Inst->transform();
+        const float start = carrier.position().z;
+        const int32_t end = pilot.PlayToEnd();
+        won += end == 1;
+        unfinished += end < 0;
+        leastAdvance = std::min(leastAdvance, std::abs(carrier.position().z - start));
         gameSeconds += zg::Time::timeAsDouble();
         largest = std::max(largest, pilot.largestSquad());
     }
+    // A squad that walks a level covers tens of metres; one that stood still covers none.
+    if (unfinished > 0)
+        state.SkipWithError("a level never came to its end");
+    else if (leastAdvance < 1.f)
+        state.SkipWithError("the squad never advanced down the road");
     state.counters["game_s_per_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     state.counters["largest"] = largest;
     state.counters["won"] = won;

@@ -2,10 +2,12 @@
 // The loop both interface benchmarks time: a scene's interface headless, a
 // press or a release on a point that starts nothing every frame, so each frame
 // pays for the layout, a hit test and the draw list and nothing else. The
-// number of screen items drawn is reported beside the time.
+// number of screen items drawn is reported beside the time; a run that drew
+// nothing, or whose scene stood paused behind a panel, is an error.
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
+#include "engine/Time.h"
 #include "engine/internal/EngineCore.h"
 #include "game/Scripts/GameComponents.h"
 
@@ -41,6 +43,10 @@ inline void PressAndReleaseEveryFrame(benchmark::State& state, const std::string
     }
     state.counters["screenItems"] = static_cast<double>(items);
     state.SetItemsProcessed(state.iterations());
+    if (items == 0)
+        state.SkipWithError("nothing was drawn: the interface did not load");
+    else if (Time::timeScale == 0.f)
+        state.SkipWithError("the game stood paused: a panel such as the privacy notice is open");
 }
 
 } // namespace zg::bench

@@ -353,6 +353,86 @@ TEST_F(PhysicsTest, CrowdContactsMatchAPairByPairCheck) {
     EXPECT_EQ(received(), begun);
 }
 
+// A few bodies among hundreds of colliders without one, as soldiers and their
+// bullets stand before a crowd of zombies: each body, small or as long as the
+// crowd, meets exactly what it touches, two bodies that touch meet once, and
+// two colliders without a body never do.
+TEST_F(PhysicsTest, FewBodiesInACrowdMeetExactlyWhatTheyTouch) {
+    StartEngine();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> place(0.f, 30.f);
+    struct Thing {
+        GameObject* obj;
+        Vector3 p;
+        float radius; // 0 for the bar
+    };
+    std::vector<Thing> crowd, bodies;
+    for (int i = 0; i < 300; ++i) {
+        const Vector3 p(place(rng), 0, place(rng));
+        GameObject* o = Make("c" + std::to_string(i), p);
+        Sphere(o, 0.5f, true);
+        crowd.push_back({o, p, 0.5f});
+    }
+    for (int i = 0; i < 5; ++i) {
+        // The first two overlap each other.
+        const Vector3 p = i < 2 ? Vector3(10.f + 0.6f * static_cast<float>(i), 0, 10.f)
+                                : Vector3(place(rng), 0, place(rng));
+        GameObject* o = Make("b" + std::to_string(i), p);
+        Sphere(o, 0.5f, true);
+        Body(o, true);
+        bodies.push_back({o, p, 0.5f});
+    }
+    const Vector3 barCenter(15, 0, 20.1f), barSize(30, 1, 0.6f);
+    GameObject* bar = Make("bar", barCenter);
+    Box(bar, barSize, true);
+    Body(bar, true);
+    const auto touches = [&](const Thing& a, const Thing& b) {
+        return glm::distance(a.p, b.p) <= a.radius + b.radius;
+    };
+    const auto expected = [&] {
+        std::set<std::string> lines;
+        const auto pair = [&](const std::string& a, const std::string& b) {
+            lines.insert(a + " trigger " + b);
+            lines.insert(b + " trigger " + a);
+        };
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            for (const Thing& c : crowd)
+                if (touches(bodies[i], c)) pair(bodies[i].obj->name, c.obj->name);
+            for (size_t j = i + 1; j < bodies.size(); ++j)
+                if (touches(bodies[i], bodies[j])) pair(bodies[i].obj->name, bodies[j].obj->name);
+        }
+        for (const std::vector<Thing>* group : {&crowd, &bodies})
+            for (const Thing& t : *group) {
+                const Vector3 nearest =
+                    glm::clamp(t.p, barCenter - barSize * 0.5f, barCenter + barSize * 0.5f);
+                if (glm::distance(nearest, t.p) <= t.radius) pair(t.obj->name, "bar");
+            }
+        return lines;
+    };
+    const auto received = [&] {
+        Lines got = Take();
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    Fixed();
+    const std::set<std::string> before = expected();
+    EXPECT_TRUE(before.count("b0 trigger b1"));
+    EXPECT_GT(before.size(), 20u);
+    EXPECT_EQ(received(), Lines(before.begin(), before.end()));
+
+    // The bodies move on: only the contacts that begin now are raised.
+    for (Thing& b : bodies) {
+        b.p += Vector3(3, 0, 1.5f);
+        b.obj->transform().SetPosition(b.p);
+    }
+    Fixed();
+    Lines begun;
+    for (const std::string& line : expected())
+        if (!before.count(line)) begun.push_back(line);
+    EXPECT_FALSE(begun.empty());
+    EXPECT_EQ(received(), begun);
+}
+
 // A squad packed closer than its colliders are wide, on a layer that does not
 // meet itself, with zombies, road pieces and plain colliders among it: the
 // sweep then goes layer by layer, and must still find every pair the layers

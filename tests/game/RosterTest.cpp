@@ -5,6 +5,7 @@
 
 #include "engine/Button.h"
 #include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Battle/GameValue.h"
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
@@ -55,6 +56,30 @@ TEST_F(RosterTest, AFreshStartShowsTypeZeroUnlockedAndOnlyTheNextPriceInTheChose
     ASSERT_TRUE(engine->LoadSceneNow("Other", error)) << error;
     EXPECT_FALSE(SoldiersUI::Inst);
     Language::StaticChangeLanguage(10);
+}
+
+// While the coins count, the roster is redrawn only when what it shows from
+// changed: the wallet, and a level or a lock written to the store from outside
+// the roster, with no coin moving, shows in the next frame all the same.
+TEST_F(RosterTest, WhileTheCoinsCountTheRosterFollowsTheWalletAndTheStore) {
+    StartShop();
+    backend->Step(5); // past the HUD's settling of the wallet
+    GameUI::AddCoin(400);
+    backend->Step();
+    EXPECT_TRUE(Shown(Item(0, "Tip"))) << "332 is affordable now";
+    ASSERT_TRUE(GameUI::UpdateCoin);
+
+    PlayerPrefs::SetInt(StoreKeys::ItemLock(2), 1);
+    PlayerPrefs::SetInt(StoreKeys::ItemLevel(0), 7);
+    backend->Step();
+    EXPECT_FALSE(Shown(Item(2, "Lock")));
+    EXPECT_EQ(TextAt(Item(0, "txtLV")), "7");
+    EXPECT_EQ(TextAt(Item(0, "txtCoin")),
+              GameUI::FormatNumber(static_cast<int64_t>(GameValue::GetUpgradeCoin(0))));
+
+    GameUI::SubtractCoin(GameUI::GetCoin());
+    backend->Step();
+    EXPECT_FALSE(Shown(Item(0, "Tip"))) << "nothing is affordable with no coins";
 }
 
 TEST_F(RosterTest, AnUpgradeCostsItsUnroundedPriceAndLeavesTheRest) {

@@ -230,7 +230,10 @@ void EngineCore::ApplyDestroys() {
     // OnDisable and OnDestroy may ask for more destroys; those happen in this pass too.
     bool objectsDied = false;
     for (int round = 0; round < 64 && (!_destroyQueue.empty() || !_componentDestroyQueue.empty()); ++round) {
-        std::vector<Ref<Component>> comps;
+        // Kept from frame to frame, as the queues they swap with are: a battle
+        // whose zombies die every few frames then destroys without allocating.
+        static std::vector<Ref<Component>> comps;
+        comps.clear();
         comps.swap(_componentDestroyQueue);
         for (Ref<Component>& rc : comps) {
             Component* c = rc.Get();
@@ -252,10 +255,12 @@ void EngineCore::ApplyDestroys() {
                 }
             _sweepNeeded = true;
         }
-        std::vector<Ref<GameObject>> objs;
+        static std::vector<Ref<GameObject>> objs;
+        static std::vector<GameObject*> subtree;
+        static std::vector<Transform*> leaving;
+        objs.clear();
         objs.swap(_destroyQueue);
-        std::vector<GameObject*> subtree;
-        std::vector<Transform*> leaving;
+        leaving.clear();
         for (Ref<GameObject>& ro : objs) {
             GameObject* o = ro.Get();
             if (!o || o->_dead) continue;
@@ -270,6 +275,8 @@ void EngineCore::ApplyDestroys() {
         // Together, after every OnDisable and OnDestroy of the pass: a squad that
         // loses a thousand soldiers at once is swept once, not a thousand times.
         Transform::DetachAll(leaving);
+        comps.clear();
+        objs.clear();
     }
     if (!_sweepNeeded) return;
     Sweep();

@@ -125,7 +125,9 @@ void Transform::Detach() {
 void Transform::DetachAll(const std::vector<Transform*>& leaving) {
     // Grouped by parent, each group led by its first leaver: every parent's list
     // is swept once, from there on.
-    std::vector<std::pair<Transform*, int32_t>> from;
+    // Kept between calls: every frame with a death comes here.
+    static std::vector<std::pair<Transform*, int32_t>> from;
+    from.clear();
     from.reserve(leaving.size());
     for (Transform* t : leaving)
         if (t->_parent && !t->_leaving) {

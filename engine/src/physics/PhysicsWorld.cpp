@@ -138,6 +138,9 @@ void PhysicsWorld::Add(Collider& c) {
         _hot.emplace_back();
         _shapes.emplace_back();
         _sweepPos.emplace_back(-1);
+        // Room for every slot to be free: a battle in which many die at once
+        // then frees them without allocating.
+        _freeColliders.reserve(_colliders.capacity());
     }
     c._slot = slot;
     const size_t i = static_cast<size_t>(slot);
@@ -189,6 +192,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
         slot = static_cast<int32_t>(_bodies.size());
         _bodies.emplace_back();
         _rigidbodies.emplace_back();
+        _freeBodies.reserve(_bodies.capacity());
     }
     rb._slot = slot;
     Body& b = _bodies[static_cast<size_t>(slot)];
@@ -645,15 +649,20 @@ PhysicsWorld::Spread PhysicsWorld::Gather() {
     // rest are counted into the strips of last step's grid and summed into the
     // spread. The colliders that came in join at the end.
     Spread spread;
-    _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
+    // After a step of look-ups the strips may well not be needed: a sweep
+    // counts them itself then.
+    const bool strips = _swept;
+    if (strips) _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
     // A copy: the counts are written through a pointer that could alias the grid.
     const StripGrid grid = _grid;
     uint32_t* const counts = _stripStart.data() + 1;
     const auto count = [&](Proxy& p) {
-        const int s0 = grid.Of(p.min1), s1 = grid.Of(p.max1);
-        p.info = s1 > s0 ? p.info | WideBit : p.info & ~WideBit;
-        for (int s = s0; s <= s1; ++s)
-            ++counts[s];
+        if (strips) {
+            const int s0 = grid.Of(p.min1), s1 = grid.Of(p.max1);
+            p.info = s1 > s0 ? p.info | WideBit : p.info & ~WideBit;
+            for (int s = s0; s <= s1; ++s)
+                ++counts[s];
+        }
         spread.Add(p);
     };
     size_t kept = 0;
@@ -732,7 +741,47 @@ void PhysicsWorld::FindTouching() {
     const StripGrid best = GridFor(spread.lo, spread.hi, spread.extentSum, _proxies.size());
     for (size_t i = 0; i < _proxies.size(); ++i)
         _sweepPos[_proxies[i].entry] = static_cast<int32_t>(i);
-    if (recount || !_grid.CloseTo(best)) {
+    _touching.clear();
+    // A pair needs a body on one side. When the bodies are a few among many
+    // colliders without one (soldiers and their bullets before a crowd of
+    // zombies), each body looks up what overlaps it along the sweep axis
+    // instead of every strip being built and swept: the same pairs, in the
+    // same order of their two colliders, for a fraction of the work.
+    _withBody.clear();
+    float widest = 0.f;
+    for (uint32_t i = 0; i < _proxies.size(); ++i) {
+        const Proxy& p = _proxies[i];
+        if (p.info & BodyBit) _withBody.push_back(i);
+        widest = std::max(widest, p.max0 - p.min0);
+    }
+    if (8 * _withBody.size() < _proxies.size()) {
+        _grid = best;
+        _swept = false;
+        const Proxy* ps = _proxies.data();
+        const size_t n = _proxies.size();
+        for (uint32_t i : _withBody) {
+            const Proxy& p = ps[i];
+            // Nothing that starts further back than the widest collider can reach
+            // it; the margin covers the rounding of the widths.
+            const float from = p.min0 - (widest + 1e-5f * (std::abs(p.min0) + widest) + 1e-6f);
+            size_t j = static_cast<size_t>(
+                std::lower_bound(ps, ps + n, from, [](const Proxy& q, float v) { return q.min0 < v; }) - ps);
+            for (; j < n && ps[j].min0 <= p.max0; ++j) {
+                if (j == i || ps[j].max0 < p.min0) continue;
+                // A pair of two bodies is met once, from the earlier of them.
+                if ((ps[j].info & BodyBit) && j < i) continue;
+                if (j < i)
+                    ConsiderPair(ps[j], p);
+                else
+                    ConsiderPair(p, ps[j]);
+            }
+        }
+        FinishTouching();
+        return;
+    }
+    const bool counted = _swept;
+    _swept = true;
+    if (recount || !counted || !_grid.CloseTo(best)) {
         _grid = best;
         _stripStart.assign(static_cast<size_t>(_grid.count) + 1, 0);
         for (Proxy& p : _proxies) {
@@ -755,21 +804,11 @@ void PhysicsWorld::FindTouching() {
             _stripped[_stripFill[static_cast<size_t>(s)]++] = p;
     _grid = best;
 
-    _touching.clear();
     const auto consider = [&](const Proxy& p, const Proxy& q, int s) {
         if (q.min1 > p.max1 || q.max1 < p.min1 || q.min2 > p.max2 || q.max2 < p.min2) return;
-        if (!((_layerCollides[p.info & 31u] >> (q.info & 31u)) & 1u)) return;
         // Two wide colliders meet in several strips: count them in the one holding both their starts.
         if ((p.info & q.info & WideBit) && grid.Of(std::max(p.min1, q.min1)) != s) return;
-        const Source& a = _sources[p.entry];
-        const Source& b = _sources[q.entry];
-        const float tolerance = (p.info | q.info) & TriggerBit ? 0.f : Physics::ContactOffset;
-        if (a.object == b.object || !detail::ShapesTouch(_shapes[p.entry], _shapes[q.entry], tolerance))
-            return;
-        if (a.id < b.id)
-            _touching.push_back(Touch{(uint64_t{a.id} << 32) | b.id, p.entry, q.entry});
-        else
-            _touching.push_back(Touch{(uint64_t{b.id} << 32) | a.id, q.entry, p.entry});
+        ConsiderPair(p, q);
     };
     for (int s = 0; s < grid.count; ++s) {
         const Proxy* ps = _stripped.data() + _stripStart[static_cast<size_t>(s)];
@@ -833,6 +872,23 @@ void PhysicsWorld::FindTouching() {
             }
         }
     }
+    FinishTouching();
+}
+
+void PhysicsWorld::ConsiderPair(const Proxy& p, const Proxy& q) {
+    if (q.min1 > p.max1 || q.max1 < p.min1 || q.min2 > p.max2 || q.max2 < p.min2) return;
+    if (!((_layerCollides[p.info & 31u] >> (q.info & 31u)) & 1u)) return;
+    const Source& a = _sources[p.entry];
+    const Source& b = _sources[q.entry];
+    const float tolerance = (p.info | q.info) & TriggerBit ? 0.f : Physics::ContactOffset;
+    if (a.object == b.object || !detail::ShapesTouch(_shapes[p.entry], _shapes[q.entry], tolerance)) return;
+    if (a.id < b.id)
+        _touching.push_back(Touch{(uint64_t{a.id} << 32) | b.id, p.entry, q.entry});
+    else
+        _touching.push_back(Touch{(uint64_t{b.id} << 32) | a.id, q.entry, p.entry});
+}
+
+void PhysicsWorld::FinishTouching() {
     std::sort(_touching.begin(), _touching.end(),
               [](const Touch& x, const Touch& y) { return x.key < y.key; });
 

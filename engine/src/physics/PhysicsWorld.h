@@ -180,6 +180,10 @@ private:
         }
     };
     void FindTouching();
+    // p before q in the sweep's order: records the pair if their shapes touch.
+    void ConsiderPair(const Proxy& p, const Proxy& q);
+    // Sorts this step's pairs and finds the contacts that begin.
+    void FinishTouching();
     Spread Gather();
     void FillProxy(Proxy& p, uint32_t slot) const;
     void Attach(Collider& c, uint32_t slot);
@@ -217,6 +221,7 @@ private:
     static StripGrid GridFor(float lo, float hi, float extentSum, size_t n);
     int _axis = 0, _axis1 = 2;
     StripGrid _grid;
+    bool _swept = true; // the last step swept strips, rather than looking up from each body
     std::vector<Proxy> _proxies;
     std::vector<Proxy> _stripped; // the proxies strip by strip
     std::vector<uint32_t> _stripStart, _stripFill;

@@ -65,15 +65,18 @@ void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
 
 namespace detail {
 void Write(LogLevel level, std::string_view format, fmt::format_args args) {
-    std::string text;
+    // On the stack for any usual line: a game that logs as it plays then does
+    // not allocate for it.
+    fmt::memory_buffer text;
     try {
-        text = fmt::vformat(fmt::string_view(format.data(), format.size()), args);
+        fmt::vformat_to(fmt::appender(text), fmt::string_view(format.data(), format.size()), args);
     } catch (const fmt::format_error&) {
         // A format that does not fit its arguments is a bug in the caller, but the
         // line is still worth having as written.
-        text.assign(format);
+        text.clear();
+        text.append(format.data(), format.data() + format.size());
     }
-    Logger().log(ToSpd(level), text);
+    Logger().log(ToSpd(level), spdlog::string_view_t(text.data(), text.size()));
 }
 } // namespace detail
 

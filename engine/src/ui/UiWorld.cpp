@@ -103,8 +103,15 @@ void UiWorld::LayOut(detail::ScreenBuilder& out) {
                 nested = above->isActiveAndEnabled();
         if (!nested) _sorted.push_back(c);
     }
-    std::stable_sort(_sorted.begin(), _sorted.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Stable, and by insertion: there are a handful of canvases, and
+    // std::stable_sort would take a buffer from the heap every frame.
+    for (size_t i = 1; i < _sorted.size(); ++i) {
+        Canvas* c = _sorted[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder < _sorted[j - 1]->sortingOrder; --j)
+            _sorted[j] = _sorted[j - 1];
+        _sorted[j] = c;
+    }
     const Vector2 screen = Input::screenSize();
     for (Canvas* c : _sorted) {
         const float scale = c->ScaleFor(screen);

@@ -20,6 +20,8 @@
 #include "game/Scripts/Game/UI/AdsUI.h"
 #include "game/Scripts/Game/UI/SoldiersUI.h"
 
+#include <cstring>
+
 namespace zg {
 
 void GuardSoliderAI::OnEnable() {
@@ -54,17 +56,37 @@ void GuardSoliderAI::Fire() {
     SoldierData* data = _data.Get();
     if (!data) return;
     if (Transform* target = ShootTarget.Get()) {
-        transform().LookAt(target->position());
+        Aim(target->position());
     } else {
         std::optional<Vector3> aim = GetShootPosition();
         if (!aim) return;
-        transform().LookAt(*aim);
+        Aim(*aim);
     }
     if (_fireCoolingTime > Time::time()) return;
     const float interval = SpeedUp(data->FireTime * GameValue::GetSoldierAtkSpeed(data->Index));
     _fireCoolingTime = Time::time() + interval;
     if (Transform* left = data->LeftFirePoint.Get()) Cast(data->Bullet, left);
     if (data->RightFirePoint) StartCoroutine(Fire2());
+}
+
+namespace {
+
+template <class T> bool SameAim(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+} // namespace
+
+void GuardSoliderAI::Aim(const Vector3& point) {
+    Transform& t = transform();
+    const Vector3 from = t.position();
+    if (_aimed && SameAim(point, _aimPoint) && SameAim(from, _aimFrom) && SameAim(t.rotation(), _aimFacing))
+        return;
+    t.LookAt(point);
+    _aimed = true;
+    _aimPoint = point;
+    _aimFrom = from;
+    _aimFacing = t.rotation();
 }
 
 Coroutine GuardSoliderAI::Fire2() {

@@ -16,6 +16,8 @@
 #include "game/Scripts/Game/UI/GameUI.h"
 #include "game/Scripts/Game/UI/KillCoinsUI.h"
 
+#include <cstring>
+
 namespace zg {
 
 void GuardZombieAI::Start() {
@@ -44,8 +46,14 @@ void GuardZombieAI::Update() {
     // read once, as a hundred zombies do this every frame.
     Quaternion facing = t.rotation();
     if (glm::length(Target - at) >= 1e-6f) {
-        facing = Math::LookRotation(Target - at);
-        t.SetRotation(facing);
+        const Quaternion turned = Math::LookRotation(Target - at);
+        // Walking straight at the target, the facing often comes out the same
+        // to the bit: leaving the pose alone then spares the transform and the
+        // physics a turn that is none.
+        if (std::memcmp(&turned, &facing, sizeof facing) != 0) {
+            facing = turned;
+            t.SetRotation(facing);
+        }
     }
     t.SetPosition(at + facing * Vector3(0, 0, Speed * Time::deltaTime()));
 }

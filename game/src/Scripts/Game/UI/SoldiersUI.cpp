@@ -20,6 +20,7 @@
 #include "engine/Text.h"
 #include "engine/Time.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -103,7 +104,7 @@ void SoldiersUI::Start() {
 }
 
 void SoldiersUI::Update() {
-    if (GameUI::UpdateCoin) UpdateUI();
+    if (GameUI::UpdateCoin && !(_shown.valid && Showing() == _shown)) UpdateUI();
     if (GameObject* hint = _hint.Get();
         hint && hint->activeSelf() && Time::realtimeSinceStartup() >= _hintUntil)
         hint->SetActive(false);
@@ -131,7 +132,36 @@ void SoldiersUI::UpdateName() {
         SetText(_items[i].name, names[i]);
 }
 
+SoldiersUI::Shown SoldiersUI::Showing() const {
+    Shown now;
+    // A longer roster than the record holds is refreshed every time.
+    now.valid = _items.size() <= now.levels.size();
+    if (!now.valid) return now;
+    // Read every frame: the keys are made once, not for each look.
+    using Keys = std::array<std::string, std::tuple_size_v<decltype(now.levels)>>;
+    static const Keys levelKeys = [] {
+        Keys k;
+        for (size_t i = 0; i < k.size(); ++i)
+            k[i] = StoreKeys::ItemLevel(static_cast<int>(i));
+        return k;
+    }();
+    static const Keys lockKeys = [] {
+        Keys k;
+        for (size_t i = 0; i < k.size(); ++i)
+            k[i] = StoreKeys::ItemLock(static_cast<int>(i));
+        return k;
+    }();
+    now.coin = GameUI::GetCoin();
+    // As GetItemLevel and IsLock read them.
+    for (size_t n = 0; n < _items.size(); ++n) {
+        now.levels[n] = PlayerPrefs::GetInt(levelKeys[n], 1);
+        if (PlayerPrefs::GetInt(lockKeys[n], 0) == 0) now.locks |= 1u << n;
+    }
+    return now;
+}
+
 void SoldiersUI::UpdateUI() {
+    _shown = Showing();
     const int32_t coin = GameUI::GetCoin();
     bool previousLocked = false;
     for (size_t n = 0; n < _items.size(); ++n) {

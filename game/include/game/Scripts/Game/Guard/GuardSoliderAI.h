@@ -51,10 +51,18 @@ protected:
     Ref<SoldierData> _data;
 
 private:
+    // Turns to the point. A soldier still where it was, facing as it was left,
+    // with the same point to aim at, would turn by nothing: it is left alone.
+    void Aim(const Vector3& point);
     void Cast(const Prefab* bullet, Transform* firePosition);
     void ShowFireFx(Transform* firePosition);
     void InitSoldier();
     Coroutine Fire2();
+
+    // The last aim: the point, from where, and the facing it left.
+    bool _aimed = false;
+    Vector3 _aimPoint{0, 0, 0}, _aimFrom{0, 0, 0};
+    Quaternion _aimFacing{1, 0, 0, 0};
 };
 
 } // namespace zg

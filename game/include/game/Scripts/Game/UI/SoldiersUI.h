@@ -10,8 +10,9 @@
 // its guard soldier in at once; it does not need the type before it.
 //
 // Prices and levels are never kept: every refresh reads the store and the
-// wallet again, and the whole list is refreshed every frame while the coin
-// displays are (GameUI::UpdateCoin). Every purchase asks for an interstitial;
+// wallet again, and while the coin displays are refreshed (GameUI::UpdateCoin)
+// the whole list is refreshed in every frame in which the balance, a level or
+// a lock differs from what it last showed. Every purchase asks for an interstitial;
 // an upgrade only after 600 s of game time and then at most once per 60 s.
 // While an interstitial shows the game is paused; its close resumes it. An
 // item pops (UiPop) on every purchase or upgrade made on it. A tap on the
@@ -85,7 +86,18 @@ private:
     void Pop(int index);
     void OnLockedTap(int index);
 
+    // What a refresh is made from; a frame that finds the same has nothing to redo.
+    struct Shown {
+        bool valid = false; // false: refresh in any case
+        int32_t coin = 0;
+        std::array<int32_t, 8> levels{};
+        uint32_t locks = 0; // bit i: type i locked
+        bool operator==(const Shown&) const = default;
+    };
+    Shown Showing() const;
+
     std::vector<Item> _items;
+    Shown _shown;
     // Game time before which an upgrade asks for no interstitial.
     float _adTime = 0.f;
     Ref<GameObject> _hint;
