@@ -72,6 +72,36 @@ void main() {
 }
 )";
 
+// Without the discard, a software renderer may treat the quad as covering
+// what is under it.
+const char* const BuiltinShaders::QuadOpaqueFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * uColor;
+}
+)";
+
+const char* const BuiltinShaders::FlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMvp;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+// The picture's one colour, tinted as the textured quad tints its samples.
+const char* const BuiltinShaders::FlatFragment = R"(
+uniform vec4 uTexel;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uTexel * uColor;
+}
+)";
+
 const char* const BuiltinShaders::FullScreenVertex = R"(
 out vec2 uv;
 void main() {
@@ -83,9 +113,9 @@ void main() {
 
 const std::vector<BuiltinShaders::Program>& BuiltinShaders::Programs() {
     static const std::vector<Program> programs = {
-        {"mesh", MeshVertex, MeshFragment},
-        {"batch", BatchVertex, MeshFragment},
-        {"quad", QuadVertex, QuadFragment},
+        {"mesh", MeshVertex, MeshFragment},      {"batch", BatchVertex, MeshFragment},
+        {"quad", QuadVertex, QuadFragment},      {"opaque quad", QuadVertex, QuadOpaqueFragment},
+        {"flat quad", FlatVertex, FlatFragment},
     };
     return programs;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // BuiltinShaders are the renderer's own shader sources: meshes instanced and
-// batched, textured quads, and the full-screen triangle that image effects
+// batched, textured and flat quads, and the full-screen triangle that image effects
 // draw with. Like every shader of the game they carry no version line (the
 // program adds the platform's, GlProgram) and keep to what GLSL 3.30 and
 // GLSL ES 3.00 share; Programs() lists the pairs the renderer links, for the
@@ -21,6 +21,11 @@ struct BuiltinShaders {
     // A quad of a picture's part, tinted: sprites, 3D text, the interface.
     static const char* const QuadVertex;
     static const char* const QuadFragment;
+    // The same where every pixel comes out opaque: nothing to discard.
+    static const char* const QuadOpaqueFragment;
+    // A quad of one colour: a flat one, or a picture's part that holds one.
+    static const char* const FlatVertex;
+    static const char* const FlatFragment;
     // One triangle over the whole target; uv runs 0..1 over the visible part.
     static const char* const FullScreenVertex;
 

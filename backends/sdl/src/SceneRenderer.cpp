@@ -213,7 +213,7 @@ void SceneRenderer::AddSprite(const detail::DrawList::SpriteQuad& r) {
     // v runs downwards in the texture.
     glm::vec4 uv = r.flipX ? glm::vec4{1, 1, 0, 0} : glm::vec4{0, 1, 1, 0};
     _quads.push_back(
-        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.order, (_view * model[3]).z});
+        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex, r.order, (_view * model[3]).z});
 }
 
 void SceneRenderer::AddText(const detail::DrawList::Label& t) {
@@ -229,7 +229,7 @@ void SceneRenderer::AddText(const detail::DrawList::Label& t) {
     glm::mat4 m = glm::translate(model, {(0.5f - u) * w, (0.5f - v) * h, 0.f});
     m = glm::scale(m, {w, h, 1.f});
     _quads.push_back(
-        {m, {t.color.r, t.color.g, t.color.b, t.color.a}, {0, 1, 1, 0}, tex->id, 0, (_view * model[3]).z});
+        {m, {t.color.r, t.color.g, t.color.b, t.color.a}, {0, 1, 1, 0}, tex, 0, (_view * model[3]).z});
 }
 
 void SceneRenderer::DrawMeshes() {

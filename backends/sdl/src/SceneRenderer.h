@@ -32,6 +32,7 @@ namespace zg::gl {
 class QuadProgram;
 class SpriteTextures;
 class TextTextures;
+struct Texture;
 
 class SceneRenderer {
 public:
@@ -71,7 +72,7 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         glm::vec4 uvRect;
-        GLuint texture;
+        const Texture* texture;
         int32_t order;
         float depth;
     };
