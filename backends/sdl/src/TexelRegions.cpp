@@ -35,8 +35,9 @@ void TexelRegions::Build(const uint8_t* rgba, int width, int height, int rowPitc
 bool TexelRegions::Covering(float u0, float v0, float u1, float v1, Span& span) const {
     if (_width == 0 || _height == 0) return false;
     if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) return false;
-    // A linear filter reads half a texel past the part's edge; one whole
-    // texel more covers rounding, and clamping to the edge repeats it.
+    // A linear filter reads the two texels either side of a sample, and a
+    // pixel's sample lies inside the part: from the texel before the part's
+    // first to its last one; clamping repeats the picture's edge.
     auto range = [](float a, float b, int size, int& lo, int& hi) {
         const float s = static_cast<float>(size);
         lo = static_cast<int>(std::clamp(std::floor(std::min(a, b) * s) - 1.f, 0.f, s - 1.f));
