@@ -6,8 +6,9 @@
 // Pixels whose alpha comes out below 0.004 (about a step of 255) are
 // discarded. On a software renderer each pixel's cost counts, so a quad is
 // drawn the cheapest way that gives the same picture (TexelRegions): not at
-// all when no pixel would be left, without sampling when its part of the
-// picture is one colour (or it has none), and unblended, with nothing to
+// all when no pixel would be left, and, when it is large enough for the
+// saving to pay for a change of state, without sampling when its part of
+// the picture is one colour (or it has none) and unblended, with nothing to
 // discard, when it comes out opaque.
 
 #include "GlMesh.h"
@@ -24,6 +25,7 @@ namespace zg::gl {
 class QuadProgram {
 public:
     QuadProgram() = default;
+    ~QuadProgram();
     QuadProgram(const QuadProgram&) = delete;
     QuadProgram& operator=(const QuadProgram&) = delete;
 
@@ -46,6 +48,7 @@ private:
     };
     std::array<Variant, Kinds> _variants;
     GlMesh _quad;
+    GLuint _white = 0; // the picture of a small flat quad, drawn as a textured one
     // What the last draw since Begin left set, so that a run of alike quads sets it once.
     mutable int _bound = Blended;
     mutable bool _blending = true;
