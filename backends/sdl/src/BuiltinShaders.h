@@ -14,6 +14,9 @@ namespace zg::gl {
 struct BuiltinShaders {
     // Instances of a mesh, by model matrix and colour, lit by one sun.
     static const char* const MeshVertex;
+    // The same for meshes of flat faces only, lit per vertex.
+    static const char* const FacetedVertex;
+    static const char* const FacetedFragment;
     // The far crowd, already in clip space (DynamicBatch).
     static const char* const BatchVertex;
     // Both of the above.

@@ -63,6 +63,7 @@ private:
         float radius = 0;           // bounding, for culling
         float detailRadius = 0;     // for the level of detail (MeshData)
         glm::vec3 lo{0.f}, hi{0.f}; // the box round its vertices
+        bool faceted = false;       // flat faces only: drawn with the faceted program
     };
     struct Instance {
         glm::mat4 model;
@@ -101,9 +102,9 @@ private:
     SpriteTextures& _sprites;
     TextTextures& _texts;
 
-    GlProgram _meshProgram, _batchProgram;
-    Lighting _meshLighting, _batchLighting;
-    GLint _uViewProj = -1;
+    GlProgram _meshProgram, _facetedProgram, _batchProgram;
+    Lighting _meshLighting, _facetedLighting, _batchLighting;
+    GLint _uViewProj = -1, _uFacetedViewProj = -1;
     // By mesh, then level of detail.
     std::array<Shape, 6 * DetailLevels> _shapes;
     GLuint _instanceBuffer = 0;
