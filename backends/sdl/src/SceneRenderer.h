@@ -1,8 +1,10 @@
 #pragma once
 // SceneRenderer draws the 3D part of a frame's draw list into a target: the
 // meshes, instanced by mesh so a crowd costs a few draw calls and lit by one
-// directional light, then sprites and 3D text as textured quads over them
-// (lower sorting orders first, far to near within one). The far crowd's
+// directional light (worked out per vertex for flat-faced meshes, where every
+// pixel of a face would work out the same), then sprites and 3D text as
+// textured quads over them (lower sorting orders first, far to near within
+// one). The far crowd's
 // small meshes are not instanced: they go through one stream transformed on
 // the CPU (DynamicBatch), where those the last frame hid behind nearer ones
 // are left out (LastFrameOcclusion, fed with this renderer's depth read back

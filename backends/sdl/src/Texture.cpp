@@ -25,6 +25,7 @@ void Texture::Upload(SDL_Surface* surface) {
 void Texture::Release() {
     glDeleteTextures(1, &id);
     id = 0;
+    regions = TexelRegions{};
 }
 
 } // namespace zg::gl
