@@ -1,6 +1,8 @@
 // Frame time of the window backend with a crowd: soldier-sized meshes, half of
 // them idle and half running, seen by the home scene's camera at the phone's
-// portrait size. One iteration is one frame, ticked, drawn and finished.
+// portrait size; and of the home scene itself, whose interface of panels and
+// texts covers the picture one and a half times over, at the phone's size
+// and at twice it. One iteration is one frame, ticked, drawn and finished.
 
 #include "backends/sdl/SdlBackend.h"
 
@@ -12,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "engine/internal/EngineCore.h"
@@ -19,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -71,6 +76,43 @@ void BM_RenderCrowd(benchmark::State& state, PrimitiveMesh mesh) {
     state.SetLabel(backend->rendererName());
 }
 
+void BM_RenderHome(benchmark::State& state) {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "zguard-render-bench-XXXXXX").string();
+    std::string dir = pattern;
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no folder for the store");
+        return;
+    }
+    PlayerPrefs::Open(dir);
+    // Answered, or the notice would cover the screen.
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
+    RegisterAllComponents();
+    {
+        Engine engine(EngineConfig{ZG_ASSETS_DIR, 1});
+        SdlOptions o;
+        o.width = static_cast<int>(state.range(0));
+        o.height = o.width * 16 / 9;
+        o.visible = false;
+        o.sound = false;
+        o.offscreenFallback = true;
+        o.rememberedSize = false;
+        std::string error;
+        std::unique_ptr<SdlBackend> backend = SdlBackend::Create(engine, o, error);
+        if (!backend || !engine.LoadSceneNow("GameGuard", error)) {
+            state.SkipWithError(error.c_str());
+        } else {
+            backend->Step(60); // zombies on the field, every label's picture made
+            for (auto _ : state)
+                backend->Step(1);
+            state.counters["drawCalls"] = backend->drawCalls();
+            state.SetLabel(backend->rendererName());
+        }
+    }
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
+}
+
 BENCHMARK_CAPTURE(BM_RenderCrowd, capsules, PrimitiveMesh::Capsule)
     ->Arg(500)
     ->Arg(2000)
@@ -82,6 +124,8 @@ BENCHMARK_CAPTURE(BM_RenderCrowd, cubes, PrimitiveMesh::Cube)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+BENCHMARK(BM_RenderHome)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 } // namespace zg

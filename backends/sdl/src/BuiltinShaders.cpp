@@ -22,6 +22,37 @@ void main() {
 }
 )";
 
+// Flat faces (a cube's, a plane's): a triangle's three normals are one, so
+// the light worked out at a vertex is what every pixel of it would work out,
+// and the pixels only copy it.
+const char* const BuiltinShaders::FacetedVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat out vec4 vColor;
+void main() {
+    mat3 m = mat3(iModel);
+    vec3 s = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vec3 normal = m * (aNormal / s);
+    float d = max(dot(normalize(normal), -uLightDir), 0.0);
+    vColor = vec4(iColor.rgb * (uAmbient + uLightColor * d), iColor.a);
+    gl_Position = uViewProj * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const BuiltinShaders::FacetedFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 const char* const BuiltinShaders::BatchVertex = R"(
 layout(location = 0) in vec4 aClip;
 layout(location = 1) in vec3 aNormal;
@@ -72,6 +103,36 @@ void main() {
 }
 )";
 
+// Without the discard, a software renderer may treat the quad as covering
+// what is under it.
+const char* const BuiltinShaders::QuadOpaqueFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * uColor;
+}
+)";
+
+const char* const BuiltinShaders::FlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMvp;
+void main() {
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+// The picture's one colour, tinted as the textured quad tints its samples.
+const char* const BuiltinShaders::FlatFragment = R"(
+uniform vec4 uTexel;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uTexel * uColor;
+}
+)";
+
 const char* const BuiltinShaders::FullScreenVertex = R"(
 out vec2 uv;
 void main() {
@@ -83,9 +144,9 @@ void main() {
 
 const std::vector<BuiltinShaders::Program>& BuiltinShaders::Programs() {
     static const std::vector<Program> programs = {
-        {"mesh", MeshVertex, MeshFragment},
-        {"batch", BatchVertex, MeshFragment},
-        {"quad", QuadVertex, QuadFragment},
+        {"mesh", MeshVertex, MeshFragment},      {"batch", BatchVertex, MeshFragment},
+        {"quad", QuadVertex, QuadFragment},      {"opaque quad", QuadVertex, QuadOpaqueFragment},
+        {"flat quad", FlatVertex, FlatFragment},
     };
     return programs;
 }

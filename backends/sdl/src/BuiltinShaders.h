@@ -1,6 +1,6 @@
 #pragma once
 // BuiltinShaders are the renderer's own shader sources: meshes instanced and
-// batched, textured quads, and the full-screen triangle that image effects
+// batched, textured and flat quads, and the full-screen triangle that image effects
 // draw with. Like every shader of the game they carry no version line (the
 // program adds the platform's, GlProgram) and keep to what GLSL 3.30 and
 // GLSL ES 3.00 share; Programs() lists the pairs the renderer links, for the
@@ -14,6 +14,9 @@ namespace zg::gl {
 struct BuiltinShaders {
     // Instances of a mesh, by model matrix and colour, lit by one sun.
     static const char* const MeshVertex;
+    // The same for meshes of flat faces only, lit per vertex.
+    static const char* const FacetedVertex;
+    static const char* const FacetedFragment;
     // The far crowd, already in clip space (DynamicBatch).
     static const char* const BatchVertex;
     // Both of the above.
@@ -21,6 +24,11 @@ struct BuiltinShaders {
     // A quad of a picture's part, tinted: sprites, 3D text, the interface.
     static const char* const QuadVertex;
     static const char* const QuadFragment;
+    // The same where every pixel comes out opaque: nothing to discard.
+    static const char* const QuadOpaqueFragment;
+    // A quad of one colour: a flat one, or a picture's part that holds one.
+    static const char* const FlatVertex;
+    static const char* const FlatFragment;
     // One triangle over the whole target; uv runs 0..1 over the visible part.
     static const char* const FullScreenVertex;
 

@@ -3,14 +3,21 @@
 // and 3D labels, and every rectangle and text of the interface. The quad
 // spans -0.5..0.5 in x and y, facing -z (PrimitiveMeshes' Quad); uvRect is
 // (u0, v0, u1, v1), from the quad's lower left corner to its upper right.
-// Flat colour samples a white texture of one pixel. Pixels whose alpha
-// comes out below 0.004 (about a step of 255) are discarded.
+// Pixels whose alpha comes out below 0.004 (about a step of 255) are
+// discarded. On a software renderer each pixel's cost counts, so a quad is
+// drawn the cheapest way that gives the same picture (TexelRegions): not at
+// all when no pixel would be left, and, when it is large enough for the
+// saving to pay for a change of state, without sampling when its part of
+// the picture is one colour (or it has none) and unblended, with nothing to
+// discard, when it comes out opaque.
 
 #include "GlMesh.h"
 #include "GlProgram.h"
+#include "Texture.h"
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <string>
 
 namespace zg::gl {
@@ -25,18 +32,26 @@ public:
     // False, with the reason in log, when the shaders do not compile.
     bool Init(std::string& log);
 
-    // Blended, unculled, depth writes off: the state quads draw in. Binds the
-    // program, the quad and texture unit 0 until the caller draws otherwise.
+    // Blended, unculled, depth writes off: the state quads draw in. Binds a
+    // program, the quad and texture unit 0 until the caller draws otherwise;
+    // a draw may then turn blending off and on and change the program.
     void Begin() const;
-    void Draw(const glm::mat4& mvp, const glm::vec4& color, const glm::vec4& uvRect, GLuint texture) const;
-
-    GLuint white() const { return _white; }
+    // texture: null for a flat colour.
+    void Draw(const glm::mat4& mvp, const glm::vec4& color, const glm::vec4& uvRect,
+              const Texture* texture) const;
 
 private:
-    GlProgram _program;
-    GLint _mvp = -1, _color = -1, _uvRect = -1, _texture = -1;
+    enum Kind { Blended, Opaque, Flat, Kinds };
+    struct Variant {
+        GlProgram program;
+        GLint mvp = -1, color = -1, uvRect = -1, texel = -1;
+    };
+    std::array<Variant, Kinds> _variants;
     GlMesh _quad;
-    GLuint _white = 0;
+    GLuint _white = 0; // the picture of a small flat quad, drawn as a textured one
+    // What the last draw since Begin left set, so that a run of alike quads sets it once.
+    mutable int _bound = Blended;
+    mutable bool _blending = true;
 };
 
 } // namespace zg::gl

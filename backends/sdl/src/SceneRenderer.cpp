@@ -54,10 +54,13 @@ void SceneRenderer::PointInstances(size_t first) {
 
 bool SceneRenderer::Init(std::string& log) {
     if (!_meshProgram.Link(BuiltinShaders::MeshVertex, BuiltinShaders::MeshFragment, log) ||
+        !_facetedProgram.Link(BuiltinShaders::FacetedVertex, BuiltinShaders::FacetedFragment, log) ||
         !_batchProgram.Link(BuiltinShaders::BatchVertex, BuiltinShaders::MeshFragment, log))
         return false;
     _uViewProj = _meshProgram.Uniform("uViewProj");
     _meshLighting = LightingOf(_meshProgram);
+    _uFacetedViewProj = _facetedProgram.Uniform("uViewProj");
+    _facetedLighting = LightingOf(_facetedProgram);
     _batchLighting = LightingOf(_batchProgram);
 
     glGenBuffers(1, &_instanceBuffer);
@@ -68,6 +71,9 @@ bool SceneRenderer::Init(std::string& log) {
         s.radius = data.boundingRadius;
         s.detailRadius = data.detailRadius;
         s.lo = data.boundsMin, s.hi = data.boundsMax;
+        const PrimitiveMesh shape = static_cast<PrimitiveMesh>(i / DetailLevels);
+        s.faceted =
+            shape == PrimitiveMesh::Cube || shape == PrimitiveMesh::Plane || shape == PrimitiveMesh::Quad;
         s.mesh.Upload(data);
         // Each instance's model matrix (four columns) and colour, from the instance buffer.
         glBindVertexArray(s.mesh.vao());
@@ -213,7 +219,7 @@ void SceneRenderer::AddSprite(const detail::DrawList::SpriteQuad& r) {
     // v runs downwards in the texture.
     glm::vec4 uv = r.flipX ? glm::vec4{1, 1, 0, 0} : glm::vec4{0, 1, 1, 0};
     _quads.push_back(
-        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex->id, r.order, (_view * model[3]).z});
+        {m, {r.color.r, r.color.g, r.color.b, r.color.a}, uv, tex, r.order, (_view * model[3]).z});
 }
 
 void SceneRenderer::AddText(const detail::DrawList::Label& t) {
@@ -229,7 +235,7 @@ void SceneRenderer::AddText(const detail::DrawList::Label& t) {
     glm::mat4 m = glm::translate(model, {(0.5f - u) * w, (0.5f - v) * h, 0.f});
     m = glm::scale(m, {w, h, 1.f});
     _quads.push_back(
-        {m, {t.color.r, t.color.g, t.color.b, t.color.a}, {0, 1, 1, 0}, tex->id, 0, (_view * model[3]).z});
+        {m, {t.color.r, t.color.g, t.color.b, t.color.a}, {0, 1, 1, 0}, tex, 0, (_view * model[3]).z});
 }
 
 void SceneRenderer::DrawMeshes() {
@@ -237,9 +243,13 @@ void SceneRenderer::DrawMeshes() {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    glUseProgram(_facetedProgram.id());
+    glUniformMatrix4fv(_uFacetedViewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
+    SetLighting(_facetedLighting);
     glUseProgram(_meshProgram.id());
     glUniformMatrix4fv(_uViewProj, 1, GL_FALSE, glm::value_ptr(_viewProj));
     SetLighting(_meshLighting);
+    GLuint bound = _meshProgram.id();
     // Every batch goes up in one piece before the first draw: a software
     // renderer already at work on a draw would first finish it before taking
     // a write to the buffer that draw reads.
@@ -288,7 +298,7 @@ void SceneRenderer::DrawMeshes() {
                 ++_drawCalls;
             }
             _instances += static_cast<int>(_dynamic.instances());
-            glUseProgram(_meshProgram.id());
+            bound = _batchProgram.id();
         }
         if (transparent) {
             glEnable(GL_BLEND);
@@ -302,6 +312,8 @@ void SceneRenderer::DrawMeshes() {
                     const size_t mesh = shape * DetailLevels + level;
                     const size_t b = mesh * 4 + mirrored * 2 + static_cast<size_t>(transparent);
                     if (_batches[b].empty()) continue;
+                    const GLuint program = _shapes[mesh].faceted ? _facetedProgram.id() : _meshProgram.id();
+                    if (program != bound) glUseProgram(bound = program);
                     glFrontFace(mirrored ? GL_CW : GL_CCW);
                     glBindVertexArray(_shapes[mesh].mesh.vao());
                     PointInstances(first[b]);

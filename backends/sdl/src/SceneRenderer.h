@@ -1,8 +1,10 @@
 #pragma once
 // SceneRenderer draws the 3D part of a frame's draw list into a target: the
 // meshes, instanced by mesh so a crowd costs a few draw calls and lit by one
-// directional light, then sprites and 3D text as textured quads over them
-// (lower sorting orders first, far to near within one). The far crowd's
+// directional light (worked out per vertex for flat-faced meshes, where every
+// pixel of a face would work out the same), then sprites and 3D text as
+// textured quads over them (lower sorting orders first, far to near within
+// one). The far crowd's
 // small meshes are not instanced: they go through one stream transformed on
 // the CPU (DynamicBatch), where those the last frame hid behind nearer ones
 // are left out (LastFrameOcclusion, fed with this renderer's depth read back
@@ -32,6 +34,7 @@ namespace zg::gl {
 class QuadProgram;
 class SpriteTextures;
 class TextTextures;
+struct Texture;
 
 class SceneRenderer {
 public:
@@ -62,6 +65,7 @@ private:
         float radius = 0;           // bounding, for culling
         float detailRadius = 0;     // for the level of detail (MeshData)
         glm::vec3 lo{0.f}, hi{0.f}; // the box round its vertices
+        bool faceted = false;       // flat faces only: drawn with the faceted program
     };
     struct Instance {
         glm::mat4 model;
@@ -71,7 +75,7 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         glm::vec4 uvRect;
-        GLuint texture;
+        const Texture* texture;
         int32_t order;
         float depth;
     };
@@ -100,9 +104,9 @@ private:
     SpriteTextures& _sprites;
     TextTextures& _texts;
 
-    GlProgram _meshProgram, _batchProgram;
-    Lighting _meshLighting, _batchLighting;
-    GLint _uViewProj = -1;
+    GlProgram _meshProgram, _facetedProgram, _batchProgram;
+    Lighting _meshLighting, _facetedLighting, _batchLighting;
+    GLint _uViewProj = -1, _uFacetedViewProj = -1;
     // By mesh, then level of detail.
     std::array<Shape, 6 * DetailLevels> _shapes;
     GLuint _instanceBuffer = 0;

@@ -36,7 +36,7 @@ void ScreenRenderer::Draw(const std::vector<detail::DrawList::ScreenItem>& items
             scissor = false;
         }
         Rect r = item.rect;
-        GLuint texture = _quads.white();
+        const Texture* texture = nullptr;
         glm::vec4 uv{0, 1, 1, 0};
         if (item.kind == detail::DrawList::ScreenItem::Kind::Text) {
             const Texture* tex = _texts.Screen(item);
@@ -50,12 +50,12 @@ void ScreenRenderer::Draw(const std::vector<detail::DrawList::ScreenItem>& items
             const float left = std::ceil(item.rect.x), right = std::floor(item.rect.x + item.rect.width) - w;
             if (left <= right) x = std::clamp(x, left, right);
             r = Rect{x, std::round(item.rect.y + (item.rect.height - h) * v), w, h};
-            texture = tex->id;
+            texture = tex;
         } else {
             if (item.sprite) {
                 const Texture* tex = _sprites.Get(*item.sprite);
                 if (!tex) continue;
-                texture = tex->id;
+                texture = tex;
             }
             // The item's part of the sprite, origin bottom left; textures hold the top row first.
             uv = glm::vec4{item.uv.x, 1.f - item.uv.y, item.uv.x + item.uv.width,

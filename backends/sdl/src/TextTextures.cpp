@@ -171,6 +171,14 @@ const Texture* TextTextures::Screen(const detail::DrawList::ScreenItem& item) {
     if (!s) return nullptr;
     entry.texture.Upload(s);
     SDL_FreeSurface(s);
+    // The interface draws its texts texel for pixel on whole pixels, where a
+    // linear filter reads one texel at full weight: the nearest one is the
+    // same picture for a quarter of the reads.
+    if (entry.texture.id) {
+        glBindTexture(GL_TEXTURE_2D, entry.texture.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     return entry.texture.id ? &entry.texture : nullptr;
 }
 

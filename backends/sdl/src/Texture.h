@@ -5,6 +5,7 @@
 // hold them, so v runs downwards in the texture.
 
 #include "GlPlatform.h"
+#include "TexelRegions.h"
 
 #include <cstdint>
 
@@ -16,6 +17,7 @@ struct Texture {
     GLuint id = 0;
     int width = 0, height = 0;
     int64_t lastUsed = 0; // the frame that last drew it, for a cache that forgets
+    TexelRegions regions; // what its parts hold, to draw them the cheapest way
 
     // The surface as RGBA, filtered linearly and clamped at its edges; id
     // stays 0 when SDL cannot convert it.
