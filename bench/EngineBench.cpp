@@ -90,17 +90,22 @@ template <class At> Flock MakeFlock(int n, int parents, At parentAt) {
 // Replays every stepper's frames in plain floats from where it began, the origin:
 // under a parent that is only moved, world = parent + (wanted - parent), which
 // need not be `wanted` itself (at a root or under the origin it is).
+// Stepper i's speed and parent repeat every Kinds steppers (7 speeds, 8 parents).
+constexpr size_t Kinds = 7 * 8;
 bool FlockIsExact(const Flock& flock, int64_t frames, float dt) {
+    std::vector<zg::Vector3> wants;
     for (size_t i = 0; i < flock.steppers.size(); ++i) {
-        const zg::Vector3 at = flock.parentAt[i];
-        const float step = StepperSpeed(static_cast<int>(i)) * dt;
-        zg::Vector3 want(0, 0, 0);
-        for (int64_t f = 0; f < frames; ++f) {
-            const zg::Vector3 wanted = want + zg::Vector3(step, 0, 0);
-            want = at + (wanted - at);
+        if (i < Kinds) {
+            const zg::Vector3 at = flock.parentAt[i];
+            const float step = StepperSpeed(static_cast<int>(i)) * dt;
+            zg::Vector3 want(0, 0, 0);
+            for (int64_t f = 0; f < frames; ++f) {
+                const zg::Vector3 wanted = want + zg::Vector3(step, 0, 0);
+                want = at + (wanted - at);
+            }
+            wants.push_back(want);
         }
-        const zg::Vector3 got = flock.steppers[i]->position();
-        if (got != want) return false;
+        if (flock.steppers[i]->position() != wants[i % Kinds]) return false;
     }
     return true;
 }

@@ -22,6 +22,7 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
+#include "engine/Transform.h"
 
 #include <array>
 #include <cstdint>
@@ -241,14 +242,25 @@ inline bool MonoBehaviour::Overrides(uint16_t hook) const {
 // called virtually.
 template <class T, int Hook>
 void MonoBehaviour::RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end) {
-    // A crowd's behaviours lie all over the slabs: ask for one a few calls
-    // ahead, so that its cache misses overlap the calls before it.
+    // A crowd's behaviours lie all over the slabs, their transforms in slabs
+    // of their own: ask for a behaviour a few calls ahead, and for its
+    // transform once it has come (most Updates move or read their object), so
+    // that the cache misses overlap the calls before them.
+    // Behaviours of one object share a transform: it is asked for once.
     constexpr size_t Ahead = 4;
+    const Transform* asked = nullptr;
     for (size_t i = begin; i < end; ++i) {
-        if (i + Ahead < end) {
-            const char* next = reinterpret_cast<const char*>(list[i + Ahead]);
+        if (i + 2 * Ahead < end) {
+            const char* next = reinterpret_cast<const char*>(list[i + 2 * Ahead]);
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
+        }
+        if (i + Ahead < end) {
+            const Transform* t = list[i + Ahead]->_transform;
+            if (t != asked) {
+                t->PrefetchPose();
+                asked = t;
+            }
         }
         MonoBehaviour* b = list[i];
         if (!b->_live) continue;
