@@ -155,6 +155,8 @@ private:
     void SetLocalPositionUnder(const Transform& parent, float x, float y, float z);
     // At the world's origin, unturned and unscaled: children's local values are world values.
     bool PlacesAsWorld() const;
+    // The same in bits, every zero +0, from world values that are current.
+    bool IsOriginExactly() const;
     void UpdateWorld() const;
 
     // What a moving behaviour reads and writes every frame comes first and

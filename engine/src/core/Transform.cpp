@@ -6,6 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -83,6 +85,12 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return _worldMatrix;
 }
 
+bool Transform::IsOriginExactly() const {
+    return std::memcmp(&_worldPosition, &Math::Zero, sizeof(Vector3)) == 0 &&
+           std::memcmp(&_worldRotation, &Math::Identity, sizeof(Quaternion)) == 0 &&
+           std::memcmp(&_worldScale, &Math::One, sizeof(Vector3)) == 0;
+}
+
 bool Transform::PlacesAsWorld() const {
     if (_dirty) UpdateWorld();
     return _worldPosition == Math::Zero && _worldRotation == Math::Identity && _worldScale == Math::One;
@@ -99,6 +107,16 @@ void Transform::SetPositionBelow(Vector3 p) {
         return;
     }
     const Transform& parent = *_parent;
+    // Under a parent exactly at the origin, unturned and unscaled, every term
+    // PlaceUnder adds to a finite local position is a zero: the sum is the
+    // local position with each -0 made +0, which adding +0 does.
+    if (!_dirty && parent.IsOriginExactly() && std::isfinite(p.x) && std::isfinite(p.y) &&
+        std::isfinite(p.z)) {
+        _localPosition = p;
+        _worldPosition = Vector3(p.x + 0.f, p.y + 0.f, p.z + 0.f);
+        Moved();
+        return;
+    }
     if (parent.PlacesAsWorld()) {
         SetLocalPositionUnder(parent, p.x, p.y, p.z);
         return;
