@@ -6,6 +6,7 @@
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -145,6 +146,40 @@ void BM_EngineTickMoveChildren(benchmark::State& state) {
 BENCHMARK(BM_EngineTickMoveChildren)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// What a zombie does every frame: turn towards the line, then step along the
+// new forward, as a child of the pool at the origin.
+class Turner final : public zg::MonoBehaviour {
+public:
+    zg::Vector3 target{0, 0, -10};
+    void Update() override {
+        zg::Transform& t = transform();
+        const zg::Vector3 at = t.position();
+        const zg::Quaternion facing = zg::Math::LookRotation(target - at);
+        t.SetRotation(facing);
+        t.SetPosition(at + facing * zg::Vector3(0, 0, 0.5f * zg::Time::deltaTime()));
+    }
+};
+
+void BM_EngineTickTurn(benchmark::State& state) {
+    zg::Engine engine(zg::EngineConfig{ZG_ASSETS_DIR, 1});
+    zg::HeadlessBackend backend(engine);
+    zg::Transform& pool = zg::GameObject::Create("Zombies")->transform();
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        zg::GameObject* obj = zg::GameObject::Create("Turner");
+        obj->transform().SetParent(&pool);
+        // Spread over a field far from the target, so that nobody arrives.
+        obj->transform().SetPosition(zg::Vector3(0.01f * static_cast<float>(i % 1000) - 5.f, 0,
+                                                 1000.f + 0.01f * static_cast<float>(i / 1000)));
+        obj->AddComponent<Turner>();
+    }
+    backend.Step();
+    for (auto _ : state)
+        backend.Step();
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_EngineTickTurn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The reference: the same reads and writes in a plain array.
 void BM_PlainMove(benchmark::State& state) {

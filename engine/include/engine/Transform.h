@@ -3,7 +3,10 @@
 // parent, and an ordered list of children whose order is the sibling index.
 // World values are cached and recomputed on the first read after any change
 // above them in the chain (a dirty transform's descendants are all dirty), so
-// reads are cheap and never stale. The world matrix (parent's matrix times the
+// reads are cheap and never stale. A transform that is clean when its own
+// position or rotation is set works out that world value at once, by the
+// formula the read would use, and stays clean: a crowd that reads and moves
+// every frame never recomputes the rest of its pose. The world matrix (parent's matrix times the
 // local translation, rotation and scale) has its own cache, made on first read,
 // for the draw list. A child being destroyed stays in its parent's list, and in
 // childCount, until the destroy takes effect at the end of the frame.
@@ -66,7 +69,7 @@ public:
             Moved();
             return;
         }
-        SetPositionBelow(p);
+        SetPositionBelow(p.x, p.y, p.z);
     }
     Quaternion rotation() const {
         if (_dirty) UpdateWorld();
@@ -150,7 +153,9 @@ private:
         if (!_childrenDirty) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
-    void SetPositionBelow(Vector3 p);
+    // In scalars: as a vector the compiler keeps it on the stack, and reading
+    // part of it back waits for the writes.
+    void SetPositionBelow(float x, float y, float z);
     // The local position set under the clean parent.
     void SetLocalPositionUnder(const Transform& parent, float x, float y, float z);
     // At the world's origin, unturned and unscaled: children's local values are world values.

@@ -101,27 +101,26 @@ bool Transform::PlacesAsWorld() const {
 // A transform that was read since it last changed (and so has its parent clean
 // too) gets its new world position at once, by the formula a read would use:
 // the next read costs nothing, and nothing else of its world pose changes.
-void Transform::SetPositionBelow(Vector3 p) {
+void Transform::SetPositionBelow(float x, float y, float z) {
     if (!_parent) {
-        SetLocalPosition(p);
+        SetLocalPosition(Vector3(x, y, z));
         return;
     }
     const Transform& parent = *_parent;
     // Under a parent exactly at the origin, unturned and unscaled, every term
     // PlaceUnder adds to a finite local position is a zero: the sum is the
     // local position with each -0 made +0, which adding +0 does.
-    if (!_dirty && parent.IsOriginExactly() && std::isfinite(p.x) && std::isfinite(p.y) &&
-        std::isfinite(p.z)) {
-        _localPosition = p;
-        _worldPosition = Vector3(p.x + 0.f, p.y + 0.f, p.z + 0.f);
+    if (!_dirty && parent.IsOriginExactly() && std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) {
+        _localPosition = Vector3(x, y, z);
+        _worldPosition = Vector3(x + 0.f, y + 0.f, z + 0.f);
         Moved();
         return;
     }
     if (parent.PlacesAsWorld()) {
-        SetLocalPositionUnder(parent, p.x, p.y, p.z);
+        SetLocalPositionUnder(parent, x, y, z);
         return;
     }
-    const Vector3 local = parent.InverseTransformPoint(p);
+    const Vector3 local = parent.InverseTransformPoint(Vector3(x, y, z));
     SetLocalPositionUnder(parent, local.x, local.y, local.z);
 }
 
