@@ -6,10 +6,11 @@
 // reads are cheap and never stale. A transform that is clean when its own
 // position or rotation is set works out that world value at once, by the
 // formula the read would use, and stays clean: a crowd that reads and moves
-// every frame never recomputes the rest of its pose. The world matrix (parent's matrix times the
-// local translation, rotation and scale) has its own cache, made on first read,
-// for the draw list. A child being destroyed stays in its parent's list, and in
-// childCount, until the destroy takes effect at the end of the frame.
+// every frame never recomputes the rest of its pose. The world matrix
+// (parent's matrix times the local translation, rotation and scale) has its
+// own cache, made on first read, for the draw list. A child being destroyed
+// stays in its parent's list, and in childCount, until the destroy takes
+// effect at the end of the frame.
 // Every child knows its own place in its parent's list, so GetSiblingIndex
 // costs nothing however many siblings it has; a removal renumbers only the
 // siblings after it, and DetachAll takes any number of children out of their
