@@ -21,7 +21,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
     // A page draws into its canvas; under Node the game runs headless.
     if (!o.headless && o.autoplay == 0 && WebPage::Present()) {
         WebOptions wo;
-        wo.sound = o.screenshot.empty() && o.benchFrames == 0;
+        wo.sound = o.screenshot.empty() && o.benchFrames == 0 && o.benchLevel == 0;
         wo.steadyFrames = !o.script.empty();
         std::unique_ptr<Backend> page = std::make_unique<WebBackend>(engine, wo);
         if (page->Start(why)) return page;
@@ -30,7 +30,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
     }
 #else
     if (!o.headless && o.autoplay == 0) {
-        const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
+        const bool pictures = !o.screenshot.empty() || o.benchFrames > 0 || o.benchLevel > 0;
         SdlOptions so;
         so.width = o.windowWidth;
         so.height = o.windowHeight;

@@ -46,12 +46,17 @@ void Backend::Run(double maxSeconds) {
 }
 
 void Backend::Step(int frames, bool drawAll) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begun = Clock::now();
     for (int i = 0; i < frames; ++i) {
         _drawing = drawAll || i + 1 == frames;
+        // The frames left undrawn are not a frame's work: the last one's starts after them.
+        if (i + 1 == frames) begun = Clock::now();
         Tick(FrameSeconds);
     }
     _drawing = true;
     Finish();
+    if (frames > 0) _lastFrameWork = std::chrono::duration<double>(Clock::now() - begun).count();
 }
 
 void Backend::Tick(float seconds) {

@@ -100,6 +100,17 @@ public:
     int64_t frames() const { return _frames; }
     // The real seconds the last frame was given.
     float lastFrameSeconds() const { return _lastFrameSeconds; }
+    // The wall seconds of work of the last frame Step drew: its tick, its
+    // drawing and the wait for its pixels, as a benchmark counts a frame.
+    double lastFrameWork() const { return _lastFrameWork; }
+
+    // The share of the window's size, each way, that the 3D scene is drawn
+    // at before it is stretched onto the window under a full-size interface:
+    // 1 draws it as it is. SetRenderScale pins it (0.25 to 1), or with 0 lets
+    // the backend choose it from the frames' work. Headless nothing is drawn,
+    // and the scale stays 1.
+    virtual void SetRenderScale(float scale) { (void)scale; }
+    virtual float renderScale() const { return 1.f; }
 
     // What draws the frames, for reports: the renderer and the platform's video
     // driver, and the last drawn frame's draw calls and the meshes in them.
@@ -134,6 +145,7 @@ private:
     Engine& _engine;
     int64_t _frames = 0;
     float _lastFrameSeconds = FrameSeconds;
+    double _lastFrameWork = 0;
     bool _drawing = true;
     bool _quit = false;
     bool _held = false; // a scripted pointer is down
