@@ -30,7 +30,13 @@ bool Backend::Frame() {
     const float seconds = NextFrameSeconds();
     if (!shown()) return true;
     _drawing = true;
+    const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
     Tick(seconds);
+    if (timesFrames()) {
+        Finish();
+        _lastFrameWork = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        Worked(_lastFrameWork);
+    }
     Present();
     return true;
 }
@@ -56,7 +62,9 @@ void Backend::Step(int frames, bool drawAll) {
     }
     _drawing = true;
     Finish();
-    if (frames > 0) _lastFrameWork = std::chrono::duration<double>(Clock::now() - begun).count();
+    if (frames <= 0) return;
+    _lastFrameWork = std::chrono::duration<double>(Clock::now() - begun).count();
+    Worked(_lastFrameWork);
 }
 
 void Backend::Tick(float seconds) {

@@ -202,6 +202,7 @@ bool WebBackend::Start(std::string& error) {
         _renderer.reset();
         return false;
     }
+    SetRenderScale(_options.renderScale);
     if (_options.sound) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             _audio = std::make_unique<SdlAudio>();
@@ -296,6 +297,16 @@ void WebBackend::OutputAudio() {
 
 void WebBackend::Finish() {
     glFinish();
+}
+
+void WebBackend::SetRenderScale(float scale) {
+    _scale.Pin(scale);
+    if (_renderer) _renderer->SetRenderScale(_scale.scale());
+}
+
+void WebBackend::Worked(double seconds) {
+    _scale.Add(seconds);
+    _renderer->SetRenderScale(_scale.scale());
 }
 
 void WebBackend::Draw(const detail::DrawList& list) {

@@ -100,8 +100,9 @@ public:
     int64_t frames() const { return _frames; }
     // The real seconds the last frame was given.
     float lastFrameSeconds() const { return _lastFrameSeconds; }
-    // The wall seconds of work of the last frame Step drew: its tick, its
-    // drawing and the wait for its pixels, as a benchmark counts a frame.
+    // The wall seconds of work of the last frame Step drew (or Frame, where
+    // the backend times its frames): its tick, its drawing and the wait for
+    // its pixels, not the wait for the display, as a benchmark counts a frame.
     double lastFrameWork() const { return _lastFrameWork; }
 
     // The share of the window's size, each way, that the 3D scene is drawn
@@ -138,6 +139,12 @@ protected:
     virtual void Present() {}
     // Returns once the drawing asked for so far is done:
     virtual void Finish() {}
+    // Whether Frame waits for each frame's pixels before presenting it, to
+    // know its work (a backend that chooses its render scale by it):
+    virtual bool timesFrames() const { return false; }
+    // Each drawn frame's work, in seconds, once its pixels are done (Step's,
+    // and Frame's where timesFrames):
+    virtual void Worked(double seconds) { (void)seconds; }
 
 private:
     void Tick(float seconds);
