@@ -15,11 +15,14 @@ namespace {
 
 // The 3D pass's scale as asked for; else chosen from the frames' work where a
 // player watches or a level is benchmarked, and 1 wherever the pictures must
-// repeat (screenshots, --bench-frames, the driver's runs and their tests).
-float RenderScaleFor(const CliOptions& o) {
+// repeat (screenshots, --bench-frames, scripts, and a desktop's driven runs,
+// which are tests and tools). A page always serves the driver, to its own
+// tools and tests, and a player is watching it all the same.
+float RenderScaleFor(const CliOptions& o, bool page) {
     if (o.renderScale > 0) return o.renderScale;
-    const bool repeatable = !o.screenshot.empty() || o.benchFrames > 0 || !o.script.empty() ||
-                            o.driverPort >= 0 || !o.record.empty() || !o.replay.empty();
+    const bool driven = o.driverPort >= 0 || !o.record.empty() || !o.replay.empty();
+    const bool repeatable =
+        !o.screenshot.empty() || o.benchFrames > 0 || !o.script.empty() || (driven && !page);
     return repeatable ? 1.f : 0.f;
 }
 
@@ -36,7 +39,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
         WebOptions wo;
         wo.sound = o.screenshot.empty() && o.benchFrames == 0 && o.benchLevel == 0;
         wo.steadyFrames = !o.script.empty();
-        wo.renderScale = RenderScaleFor(o);
+        wo.renderScale = RenderScaleFor(o, true);
         std::unique_ptr<Backend> page = std::make_unique<WebBackend>(engine, wo);
         if (page->Start(why)) return page;
         error = "cannot draw: " + why;
@@ -52,7 +55,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
         so.sound = !pictures;
         so.offscreenFallback = pictures;
         so.pauseOnBlur = o.pauseOnBlur;
-        so.renderScale = RenderScaleFor(o);
+        so.renderScale = RenderScaleFor(o, false);
         // A player's window keeps the game's shape; a picture is of the size asked for, whole.
         so.pillarbox = !pictures;
         // A player's window is remembered; pictures are made at the size asked for.

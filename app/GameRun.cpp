@@ -117,8 +117,14 @@ int GameRun::RunBenchLevel() {
     Debug::SetConsole(false);
     RoadPilot pilot(_engine, _backend);
     std::vector<double> times; // milliseconds
-    const int32_t end =
-        pilot.PlayToEnd(Autoplay::LevelLimit, [&] { times.push_back(1000.0 * _backend.lastFrameWork()); });
+    // The scale each frame was drawn at, where it is chosen as the level goes.
+    double scales = 0;
+    float lowest = 1.f;
+    const int32_t end = pilot.PlayToEnd(Autoplay::LevelLimit, [&] {
+        times.push_back(1000.0 * _backend.lastFrameWork());
+        scales += _backend.renderScale();
+        lowest = std::min(lowest, _backend.renderScale());
+    });
     Debug::SetConsole(true);
     if (!_engine.lastLoadError().empty()) {
         _err << "zguard: " << _engine.lastLoadError() << "\n";
@@ -134,9 +140,10 @@ int GameRun::RunBenchLevel() {
         return times.empty() ? 0.0 : times[std::min(times.size() - 1, times.size() * percent / 100)];
     };
     _out << fmt::format("zguard: bench-level: level {}, largest squad {}, {}, at {}x{}, render scale {:.2f} "
-                        "at the end ({}; {})\n",
+                        "on average, {:.2f} at the lowest ({}; {})\n",
                         _options.benchLevel, pilot.largestSquad(), end == 1 ? "won" : "lost",
-                        _options.windowWidth, _options.windowHeight, _backend.renderScale(),
+                        _options.windowWidth, _options.windowHeight,
+                        times.empty() ? 1.0 : scales / static_cast<double>(times.size()), lowest,
                         _backend.rendererName(), _backend.videoDriver());
     _out << fmt::format("frames {} median {:.2f} ms p95 {:.2f} ms p99 {:.2f} ms max {:.2f} ms\n",
                         times.size(), at(50), at(95), at(99), times.empty() ? 0.0 : times.back());

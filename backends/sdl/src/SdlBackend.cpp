@@ -227,8 +227,10 @@ void SdlBackend::SetRenderScale(float scale) {
 }
 
 void SdlBackend::Worked(double seconds) {
-    _scale.Add(seconds);
+    if (!_scale.Add(seconds)) return;
     _renderer->SetRenderScale(_scale.scale());
+    // For support: a softer picture has a reason.
+    Debug::Log("render scale {0}, chosen from the frames' work", _scale.scale());
 }
 
 int SdlBackend::drawCalls() const {

@@ -6,6 +6,7 @@
 #include "SdlAudio.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/internal/EngineCore.h"
 
 #include <SDL.h>
@@ -305,8 +306,10 @@ void WebBackend::SetRenderScale(float scale) {
 }
 
 void WebBackend::Worked(double seconds) {
-    _scale.Add(seconds);
+    if (!_scale.Add(seconds)) return;
     _renderer->SetRenderScale(_scale.scale());
+    // For support: a softer picture has a reason.
+    Debug::Log("render scale {0}, chosen from the frames' work", _scale.scale());
 }
 
 void WebBackend::Draw(const detail::DrawList& list) {

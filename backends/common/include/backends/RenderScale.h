@@ -40,8 +40,9 @@ public:
     bool chosen() const { return _chosen; }
     float scale() const { return _scale; }
 
-    // One drawn frame's work, in seconds; when chosen, the scale may change.
-    void Add(double seconds);
+    // One drawn frame's work, in seconds; when chosen, the scale may change:
+    // true when it did.
+    bool Add(double seconds);
 
 private:
     void Change(float scale);
