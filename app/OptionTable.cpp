@@ -177,7 +177,7 @@ const Option kOptions[] = {
 // table, {--name VALUE} one with that value.
 const char* const kForms[] = {
     ("[{--headless}] [{--scene}] [{--seconds}] [{--seed}] [{--data-dir}] [{--language}] [{--assets}] "
-     "[{--window}] [{--ads}] [{--no-pause-on-blur}]"),
+     "[{--window}] [{--render-scale}] [{--ads}] [{--no-pause-on-blur}]"),
     "{--screenshot} [{--scene}] [{--seconds}] [{--window}] ...",
     "{--bench-frames} [{--scene}] [{--window}] ...",
     "{--bench-level} [{--squad}] [{--window}] [{--render-scale}] [{--seed}] [{--data-dir}] ...",
