@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace zg {
@@ -297,7 +298,11 @@ void WebBackend::OutputAudio() {
 }
 
 void WebBackend::Finish() {
-    glFinish();
+    // A browser may take finish() for a mere flush (Chromium does); a pixel
+    // read back waits for the drawing for real, which timing a frame needs.
+    uint8_t pixel[4];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 void WebBackend::SetRenderScale(float scale) {

@@ -53,7 +53,9 @@ struct WebOptions {
     // The 3D pass's render scale (Backend::SetRenderScale): 1 draws as it
     // is, 0 chooses it from each frame's work (RenderScale), timed from the
     // frame's start to its finished pixels, not from one animation frame to
-    // the next (the browser's wait is no work of the game's).
+    // the next (the browser's wait is no work of the game's). Knowing when
+    // the pixels are done costs a wait for them each frame: the game's next
+    // frame no longer overlaps the drawing of this one.
     float renderScale = 1.f;
 };
 
