@@ -25,6 +25,7 @@ bool RenderScale::Add(double seconds) {
     const auto p90 = _window.begin() + static_cast<std::ptrdiff_t>(WindowFrames * 9 / 10);
     std::nth_element(_window.begin(), p90, _window.end());
     const double work = *p90;
+    _windowWork = work;
     _window.clear();
     if (work > Budget) {
         _calm = 0;

@@ -39,6 +39,8 @@ public:
 
     bool chosen() const { return _chosen; }
     float scale() const { return _scale; }
+    // The 90th percentile of the last window's work, in seconds (0 before the first).
+    double windowWork() const { return _windowWork; }
 
     // One drawn frame's work, in seconds; when chosen, the scale may change:
     // true when it did.
@@ -51,6 +53,7 @@ private:
     float _scale = 1.f;
     std::vector<double> _window;
     size_t _calm = 0;
+    double _windowWork = 0;
 };
 
 } // namespace zg
