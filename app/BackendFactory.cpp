@@ -11,6 +11,22 @@
 #include <ostream>
 
 namespace zg {
+namespace {
+
+// The 3D pass's scale as asked for; else chosen from the frames' work where a
+// player watches or a level is benchmarked, and 1 wherever the pictures must
+// repeat (screenshots, --bench-frames, scripts, and a desktop's driven runs,
+// which are tests and tools). A page always serves the driver, to its own
+// tools and tests, and a player is watching it all the same.
+float RenderScaleFor(const CliOptions& o, bool page) {
+    if (o.renderScale > 0) return o.renderScale;
+    const bool driven = o.driverPort >= 0 || !o.record.empty() || !o.replay.empty();
+    const bool repeatable =
+        !o.screenshot.empty() || o.benchFrames > 0 || !o.script.empty() || (driven && !page);
+    return repeatable ? 1.f : 0.f;
+}
+
+} // namespace
 
 std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::string& dataDir,
                                                 Engine& engine, std::ostream& notices, std::string& error) {
@@ -21,8 +37,9 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
     // A page draws into its canvas; under Node the game runs headless.
     if (!o.headless && o.autoplay == 0 && WebPage::Present()) {
         WebOptions wo;
-        wo.sound = o.screenshot.empty() && o.benchFrames == 0;
+        wo.sound = o.screenshot.empty() && o.benchFrames == 0 && o.benchLevel == 0;
         wo.steadyFrames = !o.script.empty();
+        wo.renderScale = RenderScaleFor(o, true);
         std::unique_ptr<Backend> page = std::make_unique<WebBackend>(engine, wo);
         if (page->Start(why)) return page;
         error = "cannot draw: " + why;
@@ -30,7 +47,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
     }
 #else
     if (!o.headless && o.autoplay == 0) {
-        const bool pictures = !o.screenshot.empty() || o.benchFrames > 0;
+        const bool pictures = !o.screenshot.empty() || o.benchFrames > 0 || o.benchLevel > 0;
         SdlOptions so;
         so.width = o.windowWidth;
         so.height = o.windowHeight;
@@ -38,6 +55,7 @@ std::unique_ptr<Backend> BackendFactory::Create(const CliOptions& o, const std::
         so.sound = !pictures;
         so.offscreenFallback = pictures;
         so.pauseOnBlur = o.pauseOnBlur;
+        so.renderScale = RenderScaleFor(o, false);
         // A player's window keeps the game's shape; a picture is of the size asked for, whole.
         so.pillarbox = !pictures;
         // A player's window is remembered; pictures are made at the size asked for.

@@ -16,8 +16,11 @@
 #include "sdk/Simulation.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace zg {
 namespace {
@@ -35,6 +38,28 @@ void ConfigureAds(const CliOptions& o, const Backend& backend, uint32_t seed, co
     sdk::Simulation::SetViewer(std::make_shared<sdk::AdOverlay>(GameHooks::Chinese));
 }
 
+// A benchmark's store of its own, so that a player's progress is never
+// touched: a fresh folder in the system's temporary one, removed with
+// everything in it when the run is over.
+class ThrowawayDataDir {
+public:
+    ThrowawayDataDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zguard-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) _path = pattern;
+    }
+    ~ThrowawayDataDir() {
+        std::error_code ignored; // a folder left behind in /tmp is no reason to fail the run
+        if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
+    }
+    ThrowawayDataDir(const ThrowawayDataDir&) = delete;
+    ThrowawayDataDir& operator=(const ThrowawayDataDir&) = delete;
+    // Empty when it could not be made.
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
 // The run's one mode, once its scene is loaded; its exit code.
 int RunMode(const CliOptions& o, Engine& engine, Backend& backend, DriverSession* session, GameRun& run) {
     if (session) {
@@ -46,6 +71,7 @@ int RunMode(const CliOptions& o, Engine& engine, Backend& backend, DriverSession
         return rc;
     }
     if (o.autoplay > 0) return run.RunAutoplay();
+    if (o.benchLevel > 0) return run.RunBenchLevel();
     if (!o.screenshot.empty()) return run.RunScreenshot();
     if (o.benchFrames > 0) return run.RunBench();
     return backend.realTime() ? run.RunWindow() : run.RunHeadless();
@@ -80,11 +106,28 @@ int Cli::RunGame(const CliOptions& given, const std::string& exePath) {
         _err << "zguard: " << error << "\n";
         return 2;
     }
-    const CliOptions& o = session ? session->Options() : given;
+    // A level benchmark starts in the level, on a store of its own unless it was given one.
+    CliOptions benchLevel;
+    std::unique_ptr<ThrowawayDataDir> throwaway;
+    if (given.benchLevel > 0) {
+        benchLevel = given;
+        benchLevel.scene = "GameMission";
+        if (benchLevel.dataDir.empty()) {
+            throwaway = std::make_unique<ThrowawayDataDir>();
+            if (throwaway->path().empty()) {
+                _err << "zguard: cannot make a temporary data dir for --bench-level; give one with "
+                        "--data-dir\n";
+                return 2;
+            }
+            benchLevel.dataDir = throwaway->path();
+        }
+    }
+    const CliOptions& o = session ? session->Options() : given.benchLevel > 0 ? benchLevel : given;
     Startup start(_out, _err);
     if (!start.Open(o, exePath,
                     [&session](std::string& why) { return !session || session->StoreOpened(why); }))
         return 2;
+    if (o.benchLevel > 0) GameHooks::PrepareLevelRun(o.benchLevel);
     if (session && !session->Start(start.dataDir(), error)) {
         _err << "zguard: " << error << "\n";
         return 2;

@@ -25,6 +25,10 @@ struct CliOptions {
     bool windowGiven = false; // --window: its size, not the remembered one
     std::string screenshot;
     int benchFrames = 0;
+    int32_t benchLevel = 0; // --bench-level: the level to play and time; 0: none
+    // The 3D pass's scale, 0.25 to 1; 0: not asked for (automatic in a player's
+    // window and --bench-level, 1 for pictures that must repeat).
+    float renderScale = 0;
     int32_t squad = 0; // 0: the level's own starting squad
     bool traceStore = false;
     bool pauseOnBlur = true;          // the window's game waits while minimised or left for another

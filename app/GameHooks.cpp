@@ -1,6 +1,7 @@
 #include "GameHooks.h"
 
 #include "game/Scripts/Common/Language.h"
+#include "game/Scripts/Common/StoreKeys.h"
 #include "game/Scripts/Game/Mission/MissionPlayerControl.h"
 #include "game/Scripts/Game/Mission/MissionSoldierAI.h"
 #include "game/Scripts/Game/UI/GameUI.h"
@@ -8,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
 
 namespace zg {
 
@@ -27,6 +29,16 @@ bool GameHooks::GrowSquad(Engine& engine, int32_t soldiers, std::string& error) 
     }
     soldier->AddSoldiers(soldiers - control->GetSoldierParent()->childCount());
     return true;
+}
+
+void GameHooks::PrepareLevelRun(int32_t level) {
+    PlayerPrefs::SetInt(StoreKeys::Level, level);
+    PlayerPrefs::SetInt(StoreKeys::PrivacyPolicy, 1);
+}
+
+int32_t GameHooks::EndState() {
+    const GameUI* ui = GameUI::Inst.Get();
+    return ui ? ui->EndState : -1;
 }
 
 bool GameHooks::Chinese() {

@@ -3,6 +3,7 @@
 #include "GameHooks.h"
 
 #include "autoplay/Autoplay.h"
+#include "autoplay/RoadPilot.h"
 #include "backends/Backend.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -109,6 +110,44 @@ int GameRun::RunBench() {
                         _backend.drawCalls(), mean, median, p95, min, max, _backend.rendererName(),
                         _backend.videoDriver());
     return Finish(0, start);
+}
+
+int GameRun::RunBenchLevel() {
+    // The last line is the figures; the game's own log would come between.
+    Debug::SetConsole(false);
+    RoadPilot pilot(_engine, _backend);
+    std::vector<double> times; // milliseconds
+    // The scale each frame was drawn at, where it is chosen as the level goes.
+    double scales = 0;
+    float lowest = 1.f;
+    const int32_t end = pilot.PlayToEnd(Autoplay::LevelLimit, [&] {
+        times.push_back(1000.0 * _backend.lastFrameWork());
+        scales += _backend.renderScale();
+        lowest = std::min(lowest, _backend.renderScale());
+    });
+    Debug::SetConsole(true);
+    if (!_engine.lastLoadError().empty()) {
+        _err << "zguard: " << _engine.lastLoadError() << "\n";
+        return 2;
+    }
+    if (end == -1) {
+        _err << fmt::format("zguard: bench-level: level {} did not end in {} s\n", _options.benchLevel,
+                            Autoplay::LevelLimit);
+        return 1;
+    }
+    std::sort(times.begin(), times.end());
+    const auto at = [&times](size_t percent) {
+        return times.empty() ? 0.0 : times[std::min(times.size() - 1, times.size() * percent / 100)];
+    };
+    _out << fmt::format("zguard: bench-level: level {}, largest squad {}, {}, at {}x{}, render scale {:.2f} "
+                        "on average, {:.2f} at the lowest ({}; {})\n",
+                        _options.benchLevel, pilot.largestSquad(), end == 1 ? "won" : "lost",
+                        _options.windowWidth, _options.windowHeight,
+                        times.empty() ? 1.0 : scales / static_cast<double>(times.size()), lowest,
+                        _backend.rendererName(), _backend.videoDriver());
+    _out << fmt::format("frames {} median {:.2f} ms p95 {:.2f} ms p99 {:.2f} ms max {:.2f} ms\n",
+                        times.size(), at(50), at(95), at(99), times.empty() ? 0.0 : times.back());
+    return 0;
 }
 
 int GameRun::RunAutoplay() {

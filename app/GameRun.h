@@ -8,8 +8,10 @@
 //   RunScreenshot: frames as RunHeadless counts them, the last one drawn and
 //     written as a PNG (exit 1 if it cannot be);
 //   RunBench: --bench-frames frames, each drawn, finished and timed;
-//   RunAutoplay: --autoplay levels played by the bot (exit 1 if it got stuck).
-// All but RunAutoplay end with the summary line, which the driver's modes
+//   RunAutoplay: --autoplay levels played by the bot (exit 1 if it got stuck);
+//   RunBenchLevel: the --bench-level level played by the bot from its start to
+//     its end, each frame timed (exit 1 if the bot got stuck).
+// All but RunAutoplay and RunBenchLevel end with the summary line, which the driver's modes
 // print too; a scene that failed to load on the way gives exit code 2.
 
 #include "CliOptions.h"
@@ -34,6 +36,7 @@ public:
     int RunScreenshot();
     int RunBench();
     int RunAutoplay();
+    int RunBenchLevel();
 
     // "zguard: GameGuard: 300 frames, 5.0 s game time in 0.19 s, 302 objects, ..."
     void PrintSummary(int64_t frames, double wallSeconds);

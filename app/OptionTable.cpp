@@ -105,6 +105,18 @@ const Option kOptions[] = {
     {"--bench-frames", "N", Kind::Whole, 1, 1000000, "a number of frames from {0} to {1}", nullptr,
      [](CliOptions& o, const Value& v) { o.benchFrames = static_cast<int>(v.whole); },
      "draw N frames as fast as possible and print frame times"},
+    {"--bench-level", "L", Kind::Whole, 1, 100000, "a level from {0} to {1}", nullptr,
+     [](CliOptions& o, const Value& v) { o.benchLevel = static_cast<int32_t>(v.whole); },
+     "play level L in a hidden, silent window (no display needed) with the bot of --autoplay, in steps of "
+     "1/60 s, from its start to its result screen, and print, last, the frames' times (tick, drawing and "
+     "its finish): \"frames N median X ms p95 Y ms p99 Z ms max W ms\". It plays on a throwaway store with "
+     "the privacy notice answered, or on --data-dir's store with its level set to L and the notice "
+     "answered. Exit 1 if the bot got stuck"},
+    {"--render-scale", "S", Kind::Number, 0.25, 1, "a scale from 0.25 to 1", nullptr,
+     [](CliOptions& o, const Value& v) { o.renderScale = static_cast<float>(v.number); },
+     "draw the 3D scene at S times the window's size each way, stretched onto it (the interface stays "
+     "sharp). Without it a player's window and --bench-level choose it from the frames' work, between 0.5 "
+     "and 1, to keep 60 frames a second; --screenshot and --bench-frames draw at 1"},
     {"--squad", "N", Kind::Whole, 1, 1000000, "a number of soldiers from {0} to {1}", nullptr,
      [](CliOptions& o, const Value& v) { o.squad = static_cast<int32_t>(v.whole); },
      "in the level run, start with a squad of N soldiers, as if a gate had made them (for crowd tests and "
@@ -165,9 +177,10 @@ const Option kOptions[] = {
 // table, {--name VALUE} one with that value.
 const char* const kForms[] = {
     ("[{--headless}] [{--scene}] [{--seconds}] [{--seed}] [{--data-dir}] [{--language}] [{--assets}] "
-     "[{--window}] [{--ads}] [{--no-pause-on-blur}]"),
+     "[{--window}] [{--render-scale}] [{--ads}] [{--no-pause-on-blur}]"),
     "{--screenshot} [{--scene}] [{--seconds}] [{--window}] ...",
     "{--bench-frames} [{--scene}] [{--window}] ...",
+    "{--bench-level} [{--squad}] [{--window}] [{--render-scale}] [{--seed}] [{--data-dir}] ...",
     "{--scene GameMission} {--squad} ...",
     "{--script} | {--driver} [{--headless}] [{--record}] [{--driver-files}] ...",
     "{--replay} [{--data-dir}]",
@@ -284,6 +297,16 @@ bool CheckTogether(const CliOptions& o, std::string& error) {
         (driven || !o.screenshot.empty() || o.benchFrames > 0 || o.secondsGiven || o.scene != "GameGuard")) {
         error = "--autoplay starts at home and plays until its levels are done; it takes no --scene, "
                 "--seconds, --screenshot, --bench-frames or driver options";
+        return false;
+    }
+    if (o.benchLevel > 0 && (o.headless || driven || !o.screenshot.empty() || o.benchFrames > 0 ||
+                             o.autoplay > 0 || o.secondsGiven || o.scene != "GameGuard")) {
+        error = "--bench-level plays its level in a window of its own until the level ends; it takes no "
+                "--headless, --scene, --seconds, --screenshot, --bench-frames, --autoplay or driver options";
+        return false;
+    }
+    if (o.renderScale > 0 && (o.headless || o.autoplay > 0)) {
+        error = "--render-scale is how a window draws; there is none with --headless or --autoplay";
         return false;
     }
     return true;

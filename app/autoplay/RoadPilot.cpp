@@ -166,12 +166,13 @@ void RoadPilot::Step() {
     _backend.Step();
 }
 
-int32_t RoadPilot::PlayToEnd(double limitSeconds) {
+int32_t RoadPilot::PlayToEnd(double limitSeconds, const std::function<void()>& afterFrame) {
     // Counted in frames: game time stands still while something pauses the game.
     const int64_t frames = static_cast<int64_t>(limitSeconds / Backend::FrameSeconds);
     int32_t endState = -1;
     for (int64_t frame = 0; frame < frames && endState == -1; ++frame) {
         Step();
+        if (afterFrame) afterFrame();
         if (GameUI* ui = GameUI::Inst.Get()) endState = ui->EndState;
     }
     Release();

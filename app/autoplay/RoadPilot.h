@@ -15,6 +15,7 @@
 #include "engine/Ref.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zg {
@@ -34,8 +35,9 @@ public:
     // Steers for this frame and runs it.
     void Step();
     // Frames until the HUD has an end state, for at most limitSeconds; the end
-    // state or -1. The finger is lifted at the end.
-    int32_t PlayToEnd(double limitSeconds = 240.0);
+    // state or -1. The finger is lifted at the end. afterFrame, if given, is
+    // called after each frame (a benchmark reads the frame's time there).
+    int32_t PlayToEnd(double limitSeconds = 240.0, const std::function<void()>& afterFrame = {});
     // Lifts the finger, if it is down.
     void Release();
 

@@ -177,6 +177,65 @@ TEST_F(UiPixelTest, TheInterfaceIsDrawnOverThe3DPictureAfterItsImageEffect) {
     EXPECT_NEAR(cube.r, cube.g, 2) << "and grey";
 }
 
+TEST_F(UiPixelTest, BelowRenderScaleOneThe3DIsDrawnSmallerAndStretchedUnderAnInterfaceThatStaysSharp) {
+    std::ifstream shader(test::AssetsDir() + "/shaders/BrightnessSaturationAndContrast.frag");
+    std::stringstream text;
+    text << shader.rdbuf();
+    assets.Write("shaders/BrightnessSaturationAndContrast.frag", text.str());
+    // A one-pixel line of the interface across the cube's middle.
+    Start(Object("Line", 47, 20, 1, 90, R"({"type": "Image", "color": [0, 1, 0, 1]})"));
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform().SetPosition({0, 0, -5});
+    camera->AddComponent<Camera>()->backgroundColor = {0, 0, 0.2f, 1};
+    GameObject::Create("Cube")->AddComponent<MeshRenderer>()->material()->color = {1, 0, 0, 1};
+    // Pixels of the row through the cube that are neither background nor cube: its edges' blur.
+    const auto blurred = [](const std::vector<uint8_t>& img) {
+        int n = 0;
+        for (int x = 0; x < W; ++x)
+            if (const Pixel p = At(img, x, 64); p.g < 8 && p.r > 12 && p.r < 100) ++n;
+        return n;
+    };
+    const auto sharpLine = [](const std::vector<uint8_t>& img) {
+        for (int y : {40, 64, 90})
+            if (At(img, 47, y).g < 250 || At(img, 46, y).g > 4 || At(img, 48, y).g > 4) return false;
+        return true;
+    };
+    const std::vector<uint8_t> full = Frame();
+    EXPECT_LE(blurred(full), 2);
+    EXPECT_TRUE(sharpLine(full));
+
+    backend->SetRenderScale(0.25f);
+    EXPECT_FLOAT_EQ(backend->renderScale(), 0.25f);
+    const std::vector<uint8_t> quarter = Frame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> ignored;
+    ASSERT_TRUE(backend->ReadPixels(ignored, w, h));
+    EXPECT_EQ(w, W) << "the picture keeps the window's size";
+    EXPECT_EQ(h, H);
+    EXPECT_GE(blurred(quarter), 4) << "a quarter of the pixels each way, stretched with linear filtering";
+    EXPECT_GT(At(quarter, 40, 64).r, 100) << "the cube is still in the middle";
+    EXPECT_TRUE(sharpLine(quarter)) << "the interface is drawn at full size";
+
+    // The image effect works on the smaller picture and still reaches the window.
+    camera->SetActive(false);
+    auto* effect = camera->AddComponent<BrightnessSaturationAndContrast>();
+    std::string error;
+    effect->briSatConShader = static_cast<const Shader*>(
+        engine->assets().Load(AssetKind::Shader, "BrightnessSaturationAndContrast", error));
+    ASSERT_NE(effect->briSatConShader, nullptr) << error;
+    effect->useSaturation = true, effect->saturation = 0;
+    camera->SetActive(true);
+    const Pixel grey = At(Frame(), 40, 64);
+    EXPECT_GT(grey.r, 20);
+    EXPECT_NEAR(grey.r, grey.g, 2);
+    Destroy(effect);
+    backend->Step(1);
+
+    backend->SetRenderScale(1.f);
+    EXPECT_TRUE(Frame() == full) << "back at 1 the picture is as it was";
+}
+
 // An effect whose material turns brightness on and never gives it a value.
 class UnsetBrightness final : public MonoBehaviour {
 public:

@@ -137,6 +137,11 @@ TEST_F(CliTest, BadArgumentsExitTwoWithOneClearLine) {
         {"--autoplay 0", "--autoplay needs a number of levels from 1 to 100000, not \"0\""},
         {"--autoplay 3 --scene GameMission", "--autoplay starts at home"},
         {"--driver-files shots --headless", "--driver-files is where --script or --driver write their files"},
+        {"--bench-level 0", "--bench-level needs a level from 1 to 100000, not \"0\""},
+        {"--bench-level 2 --scene GameGuard --seconds 3", "--bench-level plays its level in a window"},
+        {"--bench-level 2 --autoplay 1", "--bench-level plays its level in a window"},
+        {"--render-scale 0.2", "--render-scale needs a scale from 0.25 to 1, not \"0.2\""},
+        {"--render-scale 0.5 --headless", "--render-scale is how a window draws"},
     };
     for (const Case& c : cases) {
         Result r = Zguard(std::string(c.args) + Dir());
@@ -209,6 +214,35 @@ TEST_F(CliTest, AutoplayPlaysItsLevelsFromTheStoredProgressALineEachAndTheSameSe
     TempDir other;
     ASSERT_EQ(Zguard("prefs set Level 4 --data-dir '" + other.Path() + "'").code, 0);
     EXPECT_EQ(Zguard("--autoplay 2 --seed 9 --data-dir '" + other.Path() + "'").output, first.output);
+}
+
+TEST_F(CliTest, ALevelBenchmarkPlaysTheLevelToItsEndOnAStoreOfItsOwnAndPrintsItsFrameTimesLast) {
+    // No display: the window is SDL's offscreen one. A tiny one keeps the drawing cheap.
+    TempDir tmp, home;
+    const std::string shell =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME TMPDIR='" + tmp.Path() +
+        "' HOME='" + home.Path() + "' ";
+    const Result r = Zguard("--bench-level 1 --window 54x96 --seed 3", shell);
+    EXPECT_EQ(r.code, 0) << r.output;
+    ASSERT_FALSE(r.output.empty());
+    const std::string last = r.output.substr(r.output.rfind('\n', r.output.size() - 2) + 1);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(last, m,
+                                 std::regex("frames ([0-9]+) median [0-9.]+ ms p95 [0-9.]+ ms p99 [0-9.]+ ms "
+                                            "max [0-9.]+ ms\n")))
+        << r.output;
+    // Level 1 takes the bot half a minute of game time or more.
+    EXPECT_GT(std::stoi(m[1]), 1200) << r.output;
+    EXPECT_NE(r.output.find("bench-level: level 1, "), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.Path())) << "the throwaway store is removed";
+    EXPECT_TRUE(std::filesystem::is_empty(home.Path())) << "the player's own store is never made";
+
+    // A store given is used, at the level asked for, and kept.
+    ASSERT_EQ(Zguard("prefs set 0Coin 77" + Dir()).code, 0);
+    const Result given = Zguard("--bench-level 2 --window 54x96 --seed 3" + Dir(), shell);
+    EXPECT_EQ(given.code, 0) << given.output;
+    EXPECT_NE(given.output.find("bench-level: level 2, "), std::string::npos) << given.output;
+    EXPECT_EQ(Zguard("prefs get PrivacyPolicy" + Dir()).output, "1\n");
 }
 
 TEST_F(CliTest, UnreadableSceneExitsTwoNamingFileObjectAndField) {

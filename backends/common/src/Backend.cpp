@@ -30,7 +30,13 @@ bool Backend::Frame() {
     const float seconds = NextFrameSeconds();
     if (!shown()) return true;
     _drawing = true;
+    const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
     Tick(seconds);
+    if (timesFrames()) {
+        Finish();
+        _lastFrameWork = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        Worked(_lastFrameWork);
+    }
     Present();
     return true;
 }
@@ -46,12 +52,19 @@ void Backend::Run(double maxSeconds) {
 }
 
 void Backend::Step(int frames, bool drawAll) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begun = Clock::now();
     for (int i = 0; i < frames; ++i) {
         _drawing = drawAll || i + 1 == frames;
+        // The frames left undrawn are not a frame's work: the last one's starts after them.
+        if (i + 1 == frames) begun = Clock::now();
         Tick(FrameSeconds);
     }
     _drawing = true;
     Finish();
+    if (frames <= 0) return;
+    _lastFrameWork = std::chrono::duration<double>(Clock::now() - begun).count();
+    Worked(_lastFrameWork);
 }
 
 void Backend::Tick(float seconds) {

@@ -1,6 +1,7 @@
 #include "GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zg::gl {
 
@@ -13,6 +14,7 @@ GlRenderer::GlRenderer() : _scene(_quads, _sprites, _texts), _screen(_quads, _sp
 GlRenderer::~GlRenderer() {
     _offscreenOutput.Release();
     _offscreenFrame.Release();
+    _scaled.Release();
 }
 
 void GlRenderer::Render(const detail::DrawList& list, const Pillarbox& box, bool offscreen) {
@@ -25,11 +27,29 @@ void GlRenderer::Render(const detail::DrawList& list, const Pillarbox& box, bool
     } else {
         _output = RenderTarget{0, 0, 0, width, height};
     }
-    if (list.imageEffects.empty()) {
-        _scene.Draw(list, _output);
+    // Whole pixels each way; a scale that rounds to the full size draws as 1 does.
+    const int sceneWidth =
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(width) * _renderScale)), 1, width);
+    const int sceneHeight =
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(height) * _renderScale)), 1, height);
+    const bool scaled = sceneWidth < width || sceneHeight < height;
+    if (scaled) {
+        _scaled.Ensure(sceneWidth, sceneHeight);
+        _sceneOutput = _scaled;
     } else {
-        _scene.Draw(list, _effects.Begin(width, height));
-        _effects.Run(list.imageEffects, width, height);
+        _sceneOutput = _output;
+    }
+    if (list.imageEffects.empty()) {
+        _scene.Draw(list, _sceneOutput);
+    } else {
+        _scene.Draw(list, _effects.Begin(sceneWidth, sceneHeight));
+        _effects.Run(list.imageEffects, sceneWidth, sceneHeight);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scaled.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _output.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _output.framebuffer);
     _screen.Draw(list.screen, _output);

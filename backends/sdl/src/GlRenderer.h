@@ -7,6 +7,11 @@
 // share: the quad program, and the pictures of sprites and texts, which stay
 // from frame to frame.
 //
+// Below a render scale of 1 the scene and its effects draw into a picture of
+// that share of the output's size instead, stretched onto the output with
+// linear filtering before the interface, which keeps its full resolution; at
+// 1 nothing of that is made or copied.
+//
 // It needs a current GL context for its whole life; the backend hands its
 // Blit and ShaderSupported to the engine as hooks.
 
@@ -68,8 +73,12 @@ public:
 
     bool ShaderSupported(const Shader& shader) { return _effects.ShaderSupported(shader); }
     void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material) {
-        _effects.Blit(source, destination, material, _output);
+        _effects.Blit(source, destination, material, _sceneOutput);
     }
+
+    // The share of the output's size, each way, the 3D scene is drawn at
+    // from the next frame on: 1, or below it to draw fewer pixels.
+    void SetRenderScale(float scale) { _renderScale = scale; }
 
     // Far meshes go through one CPU-transformed stream (DynamicBatch) unless
     // this is off; the picture is the same either way, to a pixel at an edge.
@@ -91,7 +100,12 @@ private:
     bool _ok = false;
     std::string _error;
 
-    RenderTarget _output;  // what the game draws into; framebuffer 0 is the window
+    RenderTarget _output; // what the game draws into; framebuffer 0 is the window
+    // What the scene and its effects end in: the output, or below a render
+    // scale of 1 the smaller picture that is stretched onto it.
+    RenderTarget _sceneOutput;
+    RenderTarget _scaled;
+    float _renderScale = 1.f;
     RenderTarget _picture; // the whole frame, bars and all
     RenderTarget _offscreenOutput, _offscreenFrame;
 };

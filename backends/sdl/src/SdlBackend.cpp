@@ -127,6 +127,7 @@ bool SdlBackend::Start(std::string& error) {
         return false;
     }
     _renderer->SetBatching(_options.batchFarMeshes);
+    SetRenderScale(_options.renderScale);
     if (_options.sound) _audio = std::make_unique<SdlAudio>();
     const gl::Pillarbox box = Box();
     SetScreenSize({static_cast<float>(box.width), static_cast<float>(box.height)});
@@ -218,6 +219,19 @@ std::string SdlBackend::rendererName() const {
     const GLubyte* v = glGetString(GL_VERSION);
     return std::string(r ? reinterpret_cast<const char*>(r) : "?") + ", OpenGL " +
            (v ? reinterpret_cast<const char*>(v) : "?");
+}
+
+void SdlBackend::SetRenderScale(float scale) {
+    _scale.Pin(scale);
+    if (_renderer) _renderer->SetRenderScale(_scale.scale());
+}
+
+void SdlBackend::Worked(double seconds) {
+    if (!_scale.Add(seconds)) return;
+    _renderer->SetRenderScale(_scale.scale());
+    // For support: a softer picture has a reason.
+    Debug::Log("render scale {0}, chosen from the frames' work (90th percentile {1:.1f} ms)", _scale.scale(),
+               1000.0 * _scale.windowWork());
 }
 
 int SdlBackend::drawCalls() const {

@@ -6,6 +6,7 @@
 #include "SdlAudio.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/internal/EngineCore.h"
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace zg {
@@ -202,6 +204,7 @@ bool WebBackend::Start(std::string& error) {
         _renderer.reset();
         return false;
     }
+    SetRenderScale(_options.renderScale);
     if (_options.sound) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             _audio = std::make_unique<SdlAudio>();
@@ -295,7 +298,24 @@ void WebBackend::OutputAudio() {
 }
 
 void WebBackend::Finish() {
-    glFinish();
+    // A browser may take finish() for a mere flush (Chromium does); a pixel
+    // read back waits for the drawing for real, which timing a frame needs.
+    uint8_t pixel[4];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+void WebBackend::SetRenderScale(float scale) {
+    _scale.Pin(scale);
+    if (_renderer) _renderer->SetRenderScale(_scale.scale());
+}
+
+void WebBackend::Worked(double seconds) {
+    if (!_scale.Add(seconds)) return;
+    _renderer->SetRenderScale(_scale.scale());
+    // For support: a softer picture has a reason.
+    Debug::Log("render scale {0}, chosen from the frames' work (90th percentile {1:.1f} ms)", _scale.scale(),
+               1000.0 * _scale.windowWork());
 }
 
 void WebBackend::Draw(const detail::DrawList& list) {

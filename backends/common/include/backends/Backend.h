@@ -100,6 +100,18 @@ public:
     int64_t frames() const { return _frames; }
     // The real seconds the last frame was given.
     float lastFrameSeconds() const { return _lastFrameSeconds; }
+    // The wall seconds of work of the last frame Step drew (or Frame, where
+    // the backend times its frames): its tick, its drawing and the wait for
+    // its pixels, not the wait for the display, as a benchmark counts a frame.
+    double lastFrameWork() const { return _lastFrameWork; }
+
+    // The share of the window's size, each way, that the 3D scene is drawn
+    // at before it is stretched onto the window under a full-size interface:
+    // 1 draws it as it is. SetRenderScale pins it (0.25 to 1), or with 0 lets
+    // the backend choose it from the frames' work. Headless nothing is drawn,
+    // and the scale stays 1.
+    virtual void SetRenderScale(float scale) { (void)scale; }
+    virtual float renderScale() const { return 1.f; }
 
     // What draws the frames, for reports: the renderer and the platform's video
     // driver, and the last drawn frame's draw calls and the meshes in them.
@@ -127,6 +139,12 @@ protected:
     virtual void Present() {}
     // Returns once the drawing asked for so far is done:
     virtual void Finish() {}
+    // Whether Frame waits for each frame's pixels before presenting it, to
+    // know its work (a backend that chooses its render scale by it):
+    virtual bool timesFrames() const { return false; }
+    // Each drawn frame's work, in seconds, once its pixels are done (Step's,
+    // and Frame's where timesFrames):
+    virtual void Worked(double seconds) { (void)seconds; }
 
 private:
     void Tick(float seconds);
@@ -134,6 +152,7 @@ private:
     Engine& _engine;
     int64_t _frames = 0;
     float _lastFrameSeconds = FrameSeconds;
+    double _lastFrameWork = 0;
     bool _drawing = true;
     bool _quit = false;
     bool _held = false; // a scripted pointer is down

@@ -17,6 +17,7 @@
 // no display at all, which is how screenshots and tests run.
 
 #include "backends/Backend.h"
+#include "backends/RenderScale.h"
 #include "backends/sdl/WindowPlace.h"
 
 #include <chrono>
@@ -58,6 +59,10 @@ struct SdlOptions {
     // bar presses nothing); the engine's screen is that area. Off, the game
     // fills any window: pictures made at a size are of that size whole.
     bool pillarbox = false;
+    // The 3D pass's render scale (Backend::SetRenderScale): 1 draws as it
+    // is, 0 chooses it from the frames' work (RenderScale), which then waits
+    // for each frame's pixels before it is shown, to time it.
+    float renderScale = 1.f;
     // Where the window's place is remembered (the data dir); empty: nowhere.
     std::string placeFolder;
     // Whether a remembered size stands for width and height; false when they
@@ -91,6 +96,9 @@ public:
     int drawCalls() const override;
     int instances() const override;
 
+    void SetRenderScale(float scale) override;
+    float renderScale() const override { return _scale.scale(); }
+
 private:
     // The window's events; its size becomes the screen's.
     void ReadInput() override;
@@ -99,6 +107,8 @@ private:
     void OutputAudio() override;
     void Present() override;
     void Finish() override;
+    bool timesFrames() const override { return _scale.chosen(); }
+    void Worked(double seconds) override;
     void Draw(const detail::DrawList& list);
     void ToggleFullscreen();
     bool fullscreen() const;
@@ -117,6 +127,7 @@ private:
     void* _context = nullptr;
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<SdlAudio> _audio;
+    RenderScale _scale;
     std::string _videoDriver;
     bool _framing = false; // a frame has begun: the next one's length is the time since _begun
     std::chrono::steady_clock::time_point _begun;

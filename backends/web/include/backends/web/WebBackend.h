@@ -24,6 +24,7 @@
 // in any window.
 
 #include "backends/Backend.h"
+#include "backends/RenderScale.h"
 
 #include <memory>
 #include <string>
@@ -49,6 +50,13 @@ struct WebOptions {
     // driver script steered frame by frame (with its --seed) then plays the
     // same on a slow machine as on a fast one, as it does headless.
     bool steadyFrames = false;
+    // The 3D pass's render scale (Backend::SetRenderScale): 1 draws as it
+    // is, 0 chooses it from each frame's work (RenderScale), timed from the
+    // frame's start to its finished pixels, not from one animation frame to
+    // the next (the browser's wait is no work of the game's). Knowing when
+    // the pixels are done costs a wait for them each frame: the game's next
+    // frame no longer overlaps the drawing of this one.
+    float renderScale = 1.f;
 };
 
 class WebBackend final : public Backend {
@@ -73,12 +81,17 @@ public:
     int drawCalls() const override;
     int instances() const override;
 
+    void SetRenderScale(float scale) override;
+    float renderScale() const override { return _scale.scale(); }
+
 private:
     void ReadInput() override;
     float NextFrameSeconds() override;
     void OutputAudio() override;
     void Present() override;
     void Finish() override;
+    bool timesFrames() const override { return _scale.chosen(); }
+    void Worked(double seconds) override;
     void Draw(const detail::DrawList& list);
     // The canvas's drawing buffer sized to its place on the page; the screen size in pixels.
     void FitCanvas();
@@ -87,6 +100,7 @@ private:
     int _context = 0;
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<SdlAudio> _audio;
+    RenderScale _scale;
     int _width = 0, _height = 0; // the drawing buffer
     double _cssWidth = 0, _cssHeight = 0;
     bool _framing = false;    // a frame has begun: the next one's length is the time since _begun
