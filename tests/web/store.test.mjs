@@ -73,14 +73,17 @@ test('a second tab says so, plays, and writes nothing', async () => {
   // With the first tab gone, whatever changes the store is the second one.
   await first.close();
   const saved = await second.evaluate(() => localStorage.getItem('zguard.prefs'));
-  assert.match(saved, /"0Coin":100000/);
+  // The first tab played on until it closed: a kill may have paid a few coins more.
+  const coins = Number(/"0Coin":(\d+)/.exec(saved)?.[1]);
+  assert.ok(coins >= 100_000 && coins < 101_000, `stored coins ${coins}`);
 
   // It plays from the stored progress: the coins are there to spend.
   await drive(second, { cmd: 'step', frames: 3 });
-  assert.equal(await drive(second, { cmd: 'prefs', key: '0Coin' }), 100_000);
+  const start = await drive(second, { cmd: 'prefs', key: '0Coin' });
+  assert.ok(start >= 100_000, `the second tab starts with ${start}`);
   await drive(second, { cmd: 'tap', path: buy });
   await drive(second, { cmd: 'wait', seconds: 2 });
-  assert.ok((await drive(second, { cmd: 'prefs', key: '0Coin' })) < 100_000, 'the second tab spent');
+  assert.ok((await drive(second, { cmd: 'prefs', key: '0Coin' })) < start, 'the second tab spent');
   assert.match((await ask(second, { cmd: 'prefs', key: 'Level', value: 7 })).error, /another tab/);
   assert.equal(await second.evaluate(() => localStorage.getItem('zguard.prefs')), saved);
   await context.close();
