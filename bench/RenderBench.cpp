@@ -116,6 +116,8 @@ void BM_FarCrowdStream(benchmark::State& state) {
             const std::pair<glm::vec3, glm::vec3> poses[] = {{{0, 0.9f, 0}, {0.35f, 0.45f, 0.35f}},
                                                              {{0, 1.55f, 0}, {0.3f, 0.3f, 0.3f}},
                                                              {{0, 1.75f, 0}, {0.3f, 0.1f, 0.3f}}};
+            // The renderer leaves out what lies beyond the sides of the picture.
+            if (std::abs(at.x) > 0.35f * (at.z + 3.f) + 1.f) continue;
             for (size_t k = 0; k < 3; ++k) {
                 const glm::mat4 model =
                     glm::scale(glm::translate(glm::mat4(1.f), at + poses[k].first), poses[k].second);
