@@ -115,11 +115,20 @@ void LastFrameOcclusion::Summarise() {
     const int down = (_drawn.height + Tile - 1) / Tile;
     _farthest.assign(static_cast<size_t>(_tilesAcross) * static_cast<size_t>(down), 0.f);
     const size_t width = static_cast<size_t>(_drawn.width);
-    for (int y = 0; y < _drawn.height; ++y) {
-        const float* row = _depth.data() + static_cast<size_t>(y) * width;
-        float* tiles = _farthest.data() + static_cast<size_t>(y / Tile) * static_cast<size_t>(_tilesAcross);
-        for (int x = 0; x < _drawn.width; ++x)
-            tiles[x / Tile] = std::max(tiles[x / Tile], row[x]);
+    // A band of rows pixel by pixel first, which the compiler does several
+    // pixels at a time, then each tile from its columns.
+    _column.resize(width);
+    for (int band = 0; band < down; ++band) {
+        const int y0 = band * Tile, y1 = std::min(y0 + Tile, _drawn.height);
+        std::copy_n(_depth.data() + static_cast<size_t>(y0) * width, width, _column.data());
+        for (int y = y0 + 1; y < y1; ++y) {
+            const float* row = _depth.data() + static_cast<size_t>(y) * width;
+            for (size_t x = 0; x < width; ++x)
+                _column[x] = std::max(_column[x], row[x]);
+        }
+        float* tiles = _farthest.data() + static_cast<size_t>(band) * static_cast<size_t>(_tilesAcross);
+        for (size_t x = 0; x < width; ++x)
+            tiles[x / Tile] = std::max(tiles[x / Tile], _column[x]);
     }
     _summarised = true;
 }
