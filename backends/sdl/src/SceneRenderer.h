@@ -124,8 +124,10 @@ private:
     // room between on and off so that a crowd near the line does not switch
     // every frame and lose its depth each time.
     static constexpr size_t BatchFromMeshes = 2000, UnbatchBelowMeshes = 1500;
-    bool _batchNow = false;                    // this frame's meshes go through the stream
-    size_t _batchable = 0, _lastBatchable = 0; // opaque far meshes of this frame and of the last
+    bool _batchNow = false; // this frame's meshes go through the stream
+    // Opaque far meshes of this frame and of the last; a first frame, with
+    // no last to go by, batches.
+    size_t _batchable = 0, _lastBatchable = SIZE_MAX;
     // Crowds of at least this many batched meshes keep their depth for the next frame.
     static constexpr size_t OcclusionFromInstances = 512;
     LastFrameOcclusion _occlusion;
