@@ -74,8 +74,10 @@ void DynamicBatch::Add(size_t shape, const glm::mat4& mvp, const glm::mat4& mode
 
     // Which triangles stay, then which vertices they use, then both written
     // out. Whether a triangle stays is a coin toss for the branch predictor
-    // (half of them face away), so each pass writes whatever it is at and
-    // moves on by what is kept.
+    // (half of them face away), so the triangles are written wherever the
+    // stream is at, which moves on by what is kept. Which vertices are used
+    // repeats from one soldier of a crowd to the next, all facing one way:
+    // those are tested, and only they are worked out.
     const size_t triangles = s.indices.size() / 3;
     if (_keep.size() < triangles) _keep.resize(triangles);
     std::fill_n(_slot.begin(), n, 0u);
@@ -104,9 +106,8 @@ void DynamicBatch::Add(size_t shape, const glm::mat4& mvp, const glm::mat4& mode
     uint32_t next = static_cast<uint32_t>(_vertexCount);
     for (size_t i = 0; i < n; ++i) {
         const uint32_t used = _slot[i];
-        out[next] = {_clip[s.place[i]], normalMatrix * s.normals[i], packed};
         _slot[i] = next;
-        next += used;
+        if (used) out[next++] = {_clip[s.place[i]], normalMatrix * s.normals[i], packed};
     }
     uint32_t* index = _indices.data() + _indexCount;
     const size_t second = mirrored ? 2 : 1, third = mirrored ? 1 : 2;
