@@ -107,6 +107,13 @@ TEST_F(LastFrameOcclusionTest, HidesOnlyWhatLayWhollyBehindByTheMargin) {
     ASSERT_TRUE(occlusion.Begin(camera));
     EXPECT_TRUE(Hidden({-4, 0, 5}, 1)) << "behind the wall's half";
     EXPECT_FALSE(Hidden({0, 0, 5}, 1)) << "across its edge";
+
+    // An edge inside a tile of the summary: that tile shows something far, so
+    // its pixels decide, on each side of the edge.
+    Capture(29);
+    ASSERT_TRUE(occlusion.Begin(camera));
+    EXPECT_TRUE(Hidden({-1.2f, 0, 5}, 0.5f)) << "behind the wall, in a tile the edge cuts";
+    EXPECT_FALSE(Hidden({-0.5f, 0, 5}, 0.5f)) << "across the edge within that tile";
 }
 
 TEST_F(LastFrameOcclusionTest, StandsDownWhenTheLastPictureCannotAnswerForThisCamera) {

@@ -301,7 +301,7 @@ TEST_F(SdlBackendTest, AThingGoingAwayFastNeverHidesBehindItsOwnLastPicture) {
     OpenSquare(128);
     MakeCamera();
     // Enough of a far crowd that the frames keep their depth for the next.
-    for (int i = 0; i < 800; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         GameObject* filler =
             MakeCube({-6.f + 0.3f * static_cast<float>(i % 40), -3.f, 20.f + static_cast<float>(i / 40)},
                      {0.2f, 0.6f, 0.2f, 1});

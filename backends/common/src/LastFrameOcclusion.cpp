@@ -75,21 +75,29 @@ bool LastFrameOcclusion::Hidden(const glm::mat4& mvp, const glm::vec3& lo, const
     const int y1 = std::min(static_cast<int>(std::floor(maxY + grow - 0.5f)), _drawn.height - 1);
     if (x0 > x1 || y0 > y1 || (x1 - x0 + 1) * (y1 - y0 + 1) > MaxPixels) return false;
     // Whole tiles inside the outline first, by their farthest pixel: a box in
-    // sight mostly shows there at once. Then every pixel, a row at a time.
+    // sight mostly shows there at once.
+    const size_t tilesAcross = static_cast<size_t>(_tilesAcross);
     for (int ty = (y0 + Tile - 1) / Tile; ty * Tile + Tile - 1 <= y1; ++ty)
         for (int tx = (x0 + Tile - 1) / Tile; tx * Tile + Tile - 1 <= x1; ++tx)
-            if (_farthest[static_cast<size_t>(ty) * static_cast<size_t>(_tilesAcross) +
-                          static_cast<size_t>(tx)] >= behind)
+            if (_farthest[static_cast<size_t>(ty) * tilesAcross + static_cast<size_t>(tx)] >= behind)
                 return false;
+    // Then the tiles the outline's edge cuts, pixel by pixel, but only those
+    // whose farthest pixel could show the box: a box that is hidden has to
+    // be proved so everywhere, and most of its tiles prove it at once.
     const size_t across = static_cast<size_t>(_drawn.width);
-    for (int y = y0; y <= y1; ++y) {
-        const float* row = _depth.data() + static_cast<size_t>(y) * across;
-        // No early way out within a row: the compiler then compares several pixels at once.
-        bool seen = false;
-        for (int x = x0; x <= x1; ++x)
-            seen |= row[x] >= behind;
-        if (seen) return false;
-    }
+    for (int ty = y0 / Tile; ty <= y1 / Tile; ++ty)
+        for (int tx = x0 / Tile; tx <= x1 / Tile; ++tx) {
+            if (_farthest[static_cast<size_t>(ty) * tilesAcross + static_cast<size_t>(tx)] < behind) continue;
+            const int left = std::max(x0, tx * Tile), right = std::min(x1, tx * Tile + Tile - 1);
+            for (int y = std::max(y0, ty * Tile); y <= std::min(y1, ty * Tile + Tile - 1); ++y) {
+                const float* row = _depth.data() + static_cast<size_t>(y) * across;
+                // No early way out within a row: the compiler then compares several pixels at once.
+                bool seen = false;
+                for (int x = left; x <= right; ++x)
+                    seen |= row[x] >= behind;
+                if (seen) return false;
+            }
+        }
     return true;
 }
 
@@ -107,11 +115,20 @@ void LastFrameOcclusion::Summarise() {
     const int down = (_drawn.height + Tile - 1) / Tile;
     _farthest.assign(static_cast<size_t>(_tilesAcross) * static_cast<size_t>(down), 0.f);
     const size_t width = static_cast<size_t>(_drawn.width);
-    for (int y = 0; y < _drawn.height; ++y) {
-        const float* row = _depth.data() + static_cast<size_t>(y) * width;
-        float* tiles = _farthest.data() + static_cast<size_t>(y / Tile) * static_cast<size_t>(_tilesAcross);
-        for (int x = 0; x < _drawn.width; ++x)
-            tiles[x / Tile] = std::max(tiles[x / Tile], row[x]);
+    // A band of rows pixel by pixel first, which the compiler does several
+    // pixels at a time, then each tile from its columns.
+    _column.resize(width);
+    for (int band = 0; band < down; ++band) {
+        const int y0 = band * Tile, y1 = std::min(y0 + Tile, _drawn.height);
+        std::copy_n(_depth.data() + static_cast<size_t>(y0) * width, width, _column.data());
+        for (int y = y0 + 1; y < y1; ++y) {
+            const float* row = _depth.data() + static_cast<size_t>(y) * width;
+            for (size_t x = 0; x < width; ++x)
+                _column[x] = std::max(_column[x], row[x]);
+        }
+        float* tiles = _farthest.data() + static_cast<size_t>(band) * static_cast<size_t>(_tilesAcross);
+        for (size_t x = 0; x < width; ++x)
+            tiles[x / Tile] = std::max(tiles[x / Tile], _column[x]);
     }
     _summarised = true;
 }

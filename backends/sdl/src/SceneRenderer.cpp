@@ -136,6 +136,7 @@ void SceneRenderer::Draw(const detail::DrawList& list, const RenderTarget& targe
         _lightColor = {1.f, 0.96f, 0.9f};
     }
     DrawMeshes();
+    _lastBatchable = _batchable;
     DrawQuads();
     KeepDepth(target);
     glDepthMask(GL_TRUE);
@@ -170,8 +171,10 @@ void SceneRenderer::Look(const detail::DrawList::View& camera, const RenderTarge
     _quads.clear();
     _dynamic.Begin(target.width, target.height);
     _seenBy = LastFrameOcclusion::Camera{_view, proj, target.width, target.height, camera.orthographic};
-    if (_batching) _occlusion.Begin(_seenBy);
+    _batchNow = _batching && _lastBatchable >= (_batchNow ? UnbatchBelowMeshes : BatchFromMeshes);
+    if (_batchNow) _occlusion.Begin(_seenBy);
     _hidden = 0;
+    _batchable = 0;
 }
 
 void SceneRenderer::AddMesh(const detail::DrawList::Mesh& r, size_t index) {
@@ -192,7 +195,9 @@ void SceneRenderer::AddMesh(const detail::DrawList::Mesh& r, size_t index) {
     mesh += pixels < 6.f ? 3 : pixels < 16.f ? 2 : pixels < 48.f ? 1 : 0;
     const Color c = r.color;
     bool transparent = c.a < 0.999f;
-    if (!transparent && _batching && _dynamic.Has(mesh)) {
+    const bool batchable = !transparent && _dynamic.Has(mesh);
+    _batchable += batchable;
+    if (batchable && _batchNow) {
         const glm::mat4 mvp = _viewProj * model;
         // Going away from the eye faster than the margin, a thing could hide
         // behind its own last picture (a bullet fired ahead): it is not tested.
@@ -344,7 +349,7 @@ void SceneRenderer::DrawQuads() {
 void SceneRenderer::KeepDepth(const RenderTarget& target) {
     // Reading the depth waits for this frame's pixels, which the frame's end
     // would wait for anyway. ES cannot read depth back: the test stands down.
-    if (CanReadDepth && _batching && _dynamic.instances() + _hidden >= OcclusionFromInstances) {
+    if (CanReadDepth && _batchNow && _dynamic.instances() + _hidden >= OcclusionFromInstances) {
         std::vector<float>& depth = _occlusion.Capture(_seenBy);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
         glReadPixels(0, 0, target.width, target.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());

@@ -116,6 +116,18 @@ private:
     DynamicBatch _dynamic;
     GLuint _batchVao = 0, _batchVbo = 0, _batchEbo = 0;
     bool _batching = true;
+    // On two cores of a software renderer the stream and its occlusion test
+    // cost more than they save for a few hundred far meshes (a level's squad
+    // of 100 draws faster one by one, a whole squad of 300 in sight as fast
+    // either way, one of 1,000 a third faster batched). Whether a frame
+    // batches follows the last frame's count of meshes that could be, with
+    // room between on and off so that a crowd near the line does not switch
+    // every frame and lose its depth each time.
+    static constexpr size_t BatchFromMeshes = 2000, UnbatchBelowMeshes = 1500;
+    bool _batchNow = false; // this frame's meshes go through the stream
+    // Opaque far meshes of this frame and of the last; a first frame, with
+    // no last to go by, batches.
+    size_t _batchable = 0, _lastBatchable = SIZE_MAX;
     // Crowds of at least this many batched meshes keep their depth for the next frame.
     static constexpr size_t OcclusionFromInstances = 512;
     LastFrameOcclusion _occlusion;

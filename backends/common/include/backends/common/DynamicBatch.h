@@ -60,10 +60,11 @@ private:
     std::vector<uint32_t> _indices;
     size_t _vertexCount = 0, _indexCount = 0;
     size_t _instances = 0;
-    // Per instance: its places in clip space and in pixels, and where each vertex went in the stream.
+    // Per instance: its places in clip space and in pixels, whether each
+    // triangle stays, and whether each vertex is used, then where it went in the stream.
     std::vector<glm::vec4> _clip;
     std::vector<glm::vec3> _screen; // x, y in pixels; 1 / w, or 0 at or behind the eye
-    std::vector<uint32_t> _slot;
+    std::vector<uint32_t> _keep, _slot;
 };
 
 } // namespace zg::gl

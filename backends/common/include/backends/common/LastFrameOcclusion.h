@@ -54,6 +54,7 @@ private:
     bool _captured = false; // _depth holds that picture
     std::vector<float> _depth;
     std::vector<float> _farthest; // by tile, rows from the bottom
+    std::vector<float> _column;   // a band of rows' farthest, by column
     int _tilesAcross = 0;
     bool _summarised = false;
     bool _active = false;
