@@ -179,6 +179,65 @@ TEST_F(TransformTest, AParentCycleIsAProgrammerError) {
 // A reader keeps the version it saw with the pose it read. Whatever reaches the
 // object's world pose changes the version, however the changes and reads
 // interleave; what cannot reach it leaves the version alone.
+// A write to a transform read since its last change works out its world pose
+// at once: that must be the pose a later read of a dirty twin works out, bit
+// for bit, and what hangs below it must follow.
+TEST_F(TransformTest, WritesAfterAReadGiveTheBitsOfALaterReadAndMoveTheChildren) {
+    struct Parent {
+        const char* what;
+        bool exists;
+        Vector3 at, euler, scale;
+    };
+    const Parent parents[] = {
+        {"a root", false, {}, {}, {1, 1, 1}},
+        {"under a container at the origin", true, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"under a placed, turned and scaled parent",
+         true,
+         {3.3f, -1.7f, 8.1f},
+         {10, 37, -5},
+         {1.5f, 0.7f, 2}},
+    };
+    for (const Parent& k : parents) {
+        SCOPED_TRACE(k.what);
+        const auto make = [&k]() -> Transform& {
+            GameObject* o = GameObject::Create("O");
+            if (k.exists) {
+                Transform& p = GameObject::Create("P")->transform();
+                p.SetPosition(k.at);
+                p.SetEulerAngles(k.euler);
+                p.SetLocalScale(k.scale);
+                o->transform().SetParent(&p, false);
+            }
+            Transform& child = GameObject::Create("C")->transform();
+            child.SetParent(&o->transform(), false);
+            child.SetLocalPosition({0.25f, 1, -2});
+            return o->transform();
+        };
+        Transform& moved = make();
+        Transform& twin = make();
+        for (int step = 0; step < 3; ++step) {
+            const float f = static_cast<float>(step);
+            (void)moved.localToWorldMatrix();
+            (void)moved.GetChild(0)->localToWorldMatrix();
+            const uint32_t childSeen = moved.GetChild(0)->poseVersion();
+            const Vector3 p(1.1f * f, -0.3f, 2.9f + f);
+            const Quaternion q = Math::Euler({5 * f, 40 + f, 0});
+            moved.SetPosition(p);
+            moved.SetRotation(q);
+            twin.SetLocalPosition(twin.localPosition()); // dirty: its world pose waits for a read
+            twin.SetPosition(p);
+            twin.SetRotation(q);
+            EXPECT_EQ(moved.position(), twin.position());
+            EXPECT_EQ(moved.rotation(), twin.rotation());
+            EXPECT_EQ(moved.localToWorldMatrix(), twin.localToWorldMatrix());
+            EXPECT_EQ(moved.GetChild(0)->position(), twin.GetChild(0)->position());
+            EXPECT_EQ(moved.GetChild(0)->localToWorldMatrix(), twin.GetChild(0)->localToWorldMatrix());
+            EXPECT_NE(moved.GetChild(0)->poseVersion(), childSeen);
+        }
+        ExpectNear(moved.position(), {2.2f, -0.3f, 4.9f});
+    }
+}
+
 TEST_F(TransformTest, PoseVersionChangesWheneverTheWorldPoseMay) {
     struct Chain {
         Transform &grand, &parent, &self, &child, &other;

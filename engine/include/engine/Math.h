@@ -38,6 +38,17 @@ Quaternion Euler(const Vector3& degrees);
 Vector3 EulerAngles(const Quaternion& q);
 // The rotation that turns +z towards forward, keeping up as close to up as it can.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up);
+// glm::normalize, bit for bit. A squared length of 1 or of the float just above
+// it has a square root of exactly 1, and dividing by that changes nothing: a
+// rotation that is unit already, as most are, skips the root and the division.
+inline Quaternion Normalize(const Quaternion& q) {
+    const float d = glm::dot(q, q);
+    return d == 1.f || d == 1.00000012f ? q : glm::normalize(q);
+}
+inline Vector3 Normalize(const Vector3& v) {
+    const float d = glm::dot(v, v);
+    return d == 1.f || d == 1.00000012f ? v : glm::normalize(v);
+}
 float Distance(const Vector3& a, const Vector3& b);
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 float Clamp01(float v);

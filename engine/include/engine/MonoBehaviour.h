@@ -22,6 +22,7 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
+#include "engine/Transform.h"
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,7 @@ class TimerQueue;
 class SequenceRunner;
 class HookList;
 struct HookTable;
+struct HookEntry;
 template <class T> const HookTable* HookTableOf();
 } // namespace detail
 
@@ -125,7 +127,7 @@ private:
     bool Overrides(uint16_t hook) const;
     // Calls a frame hook on list[begin, end), all of type T, without virtual calls.
     template <class T, int Hook>
-    static void RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
+    static void RunHook(std::vector<detail::HookEntry>& list, size_t begin, size_t end);
 
     // Bits, packed into the padding of the classes below, so that a behaviour and
     // a few fields of its own fit one cache line: the frame hooks walk crowds of them.
@@ -210,10 +212,18 @@ template <class T> constexpr uint16_t HooksOf() {
     }
 }
 
+// A behaviour in a frame hook's list, with its transform beside it: the loop
+// asks for the transform a few behaviours ahead without waiting for the
+// behaviour's own memory to say where it is.
+struct HookEntry {
+    MonoBehaviour* behaviour;
+    const Transform* transform;
+};
+
 // What the engine needs to call a type's frame hooks: which it overrides, and
 // a loop over a run of behaviours of exactly that type.
 struct HookTable {
-    using Run = void (*)(std::vector<MonoBehaviour*>& list, size_t begin, size_t end);
+    using Run = void (*)(std::vector<HookEntry>& list, size_t begin, size_t end);
     uint16_t hooks;
     Run fixedUpdate, update, lateUpdate;
 };
@@ -240,17 +250,28 @@ inline bool MonoBehaviour::Overrides(uint16_t hook) const {
 // the same function the virtual call would; an override T hides from us is
 // called virtually.
 template <class T, int Hook>
-void MonoBehaviour::RunHook(std::vector<MonoBehaviour*>& list, size_t begin, size_t end) {
-    // A crowd's behaviours lie all over the slabs: ask for one a few calls
-    // ahead, so that its cache misses overlap the calls before it.
+void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, size_t end) {
+    // A crowd's behaviours lie all over the slabs, their transforms in slabs
+    // of their own: ask for a behaviour a few calls ahead, and for its
+    // transform once it has come (most Updates move or read their object), so
+    // that the cache misses overlap the calls before them.
+    // Behaviours of one object share a transform: it is asked for once.
     constexpr size_t Ahead = 4;
+    const Transform* asked = nullptr;
     for (size_t i = begin; i < end; ++i) {
-        if (i + Ahead < end) {
-            const char* next = reinterpret_cast<const char*>(list[i + Ahead]);
+        if (i + 2 * Ahead < end) {
+            const char* next = reinterpret_cast<const char*>(list[i + 2 * Ahead].behaviour);
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
         }
-        MonoBehaviour* b = list[i];
+        if (i + Ahead < end) {
+            const Transform* t = list[i + Ahead].transform;
+            if (t != asked) {
+                t->PrefetchPose();
+                asked = t;
+            }
+        }
+        MonoBehaviour* b = list[i].behaviour;
         if (!b->_live) continue;
         T* t = static_cast<T*>(b);
         if constexpr (Hook == 0) {

@@ -3,10 +3,14 @@
 // parent, and an ordered list of children whose order is the sibling index.
 // World values are cached and recomputed on the first read after any change
 // above them in the chain (a dirty transform's descendants are all dirty), so
-// reads are cheap and never stale. The world matrix (parent's matrix times the
-// local translation, rotation and scale) has its own cache, made on first read,
-// for the draw list. A child being destroyed stays in its parent's list, and in
-// childCount, until the destroy takes effect at the end of the frame.
+// reads are cheap and never stale. A transform that is clean when its own
+// position or rotation is set works out that world value at once, by the
+// formula the read would use, and stays clean: a crowd that reads and moves
+// every frame never recomputes the rest of its pose. The world matrix
+// (parent's matrix times the local translation, rotation and scale) has its
+// own cache, made on first read, for the draw list. A child being destroyed
+// stays in its parent's list, and in childCount, until the destroy takes
+// effect at the end of the frame.
 // Every child knows its own place in its parent's list, so GetSiblingIndex
 // costs nothing however many siblings it has; a removal renumbers only the
 // siblings after it, and DetachAll takes any number of children out of their
@@ -42,7 +46,7 @@ public:
     }
     Quaternion localRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& q) {
-        _localRotation = glm::normalize(q);
+        _localRotation = Math::Normalize(q);
         MarkDirty();
     }
     Vector3 localScale() const { return _localScale; }
@@ -57,7 +61,17 @@ public:
         if (_dirty) UpdateWorld();
         return _worldPosition;
     }
-    void SetPosition(const Vector3& p);
+    void SetPosition(const Vector3& p) {
+        // A root read since it last changed: its world position is p, and the
+        // rest of its world pose stays as it was. Crowds walk this way.
+        if (!_parent && !_dirty) {
+            _localPosition = p;
+            _worldPosition = p;
+            Moved();
+            return;
+        }
+        SetPositionBelow(p.x, p.y, p.z);
+    }
     Quaternion rotation() const {
         if (_dirty) UpdateWorld();
         return _worldRotation;
@@ -115,6 +129,13 @@ private:
     friend class LoaderAccess;
     friend class Animator;
     friend class RenderWorld;
+    friend class MonoBehaviour;
+    // Asks the cache for what a behaviour moving this transform reads and
+    // writes (the fields from _dirty to _parent), a few behaviours ahead.
+    void PrefetchPose() const {
+        __builtin_prefetch(&_dirty);
+        __builtin_prefetch(&_parent);
+    }
     void Detach();
     // Each of these leaves its parent; the others keep their order. Linear in
     // the children of the parents concerned, not in how many leave.
@@ -124,29 +145,47 @@ private:
     // The sibling indices of parent's children from index from on.
     static void Renumber(Transform& parent, size_t from);
     void MarkDirty();
+    // For a transform whose world values are all current, after a write that
+    // kept them so (its own world pose worked out at once): what depends on
+    // it, its matrix and its children, is out of date.
+    void Moved() {
+        ++_poseVersion;
+        _matrixDirty = true;
+        if (!_childrenDirty) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
+    // In scalars: as a vector the compiler keeps it on the stack, and reading
+    // part of it back waits for the writes.
+    void SetPositionBelow(float x, float y, float z);
+    // The local position set under the clean parent.
+    void SetLocalPositionUnder(const Transform& parent, float x, float y, float z);
     // At the world's origin, unturned and unscaled: children's local values are world values.
     bool PlacesAsWorld() const;
+    // The same in bits, every zero +0, from world values that are current.
+    bool IsOriginExactly() const;
     void UpdateWorld() const;
 
-    Vector3 _localPosition{0, 0, 0};
-    Quaternion _localRotation{1, 0, 0, 0};
-    Vector3 _localScale{1, 1, 1};
-    Transform* _parent = nullptr;
-    ChildList _children;
-    mutable Vector3 _worldPosition{0, 0, 0};
-    mutable Quaternion _worldRotation{1, 0, 0, 0};
-    mutable Vector3 _worldScale{1, 1, 1};
-    mutable glm::mat4 _worldMatrix{1.f};
+    // What a moving behaviour reads and writes every frame comes first and
+    // together, so that it costs one or two cache lines of the transform.
     mutable bool _dirty = true;
     mutable bool _matrixDirty = true;
     // Every child is dirty: none was read since this one last marked them.
     mutable bool _childrenDirty = false;
     bool _leaving = false; // only inside DetachAll
+    uint32_t _poseVersion = 0;
+    Vector3 _localPosition{0, 0, 0};
+    mutable Vector3 _worldPosition{0, 0, 0};
+    Transform* _parent = nullptr;
+    Quaternion _localRotation{1, 0, 0, 0};
+    mutable Quaternion _worldRotation{1, 0, 0, 0};
+    Vector3 _localScale{1, 1, 1};
+    mutable Vector3 _worldScale{1, 1, 1};
+    ChildList _children;
     // The enabled Animator on this object, if any: the draw list's walk up from
     // a renderer stops here without reading the object itself.
     Animator* _animator = nullptr;
     int32_t _siblingIndex = 0; // the place in the parent's children, while there is a parent
-    uint32_t _poseVersion = 0;
+    mutable glm::mat4 _worldMatrix{1.f};
 };
 
 } // namespace zg

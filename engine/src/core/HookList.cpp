@@ -18,7 +18,7 @@ HookTable::Run HookList::RunOf(const MonoBehaviour& b) const {
 }
 
 void HookList::Add(MonoBehaviour& b) {
-    _items.push_back(&b);
+    _items.push_back(HookEntry{&b, &b.transform()});
     if (_dirty) return;
     const HookTable::Run fn = RunOf(b);
     const uint32_t at = static_cast<uint32_t>(_items.size() - 1);
@@ -32,7 +32,7 @@ void HookList::Add(MonoBehaviour& b) {
 void HookList::Rebuild() {
     _runs.clear();
     for (uint32_t i = 0; i < _items.size(); ++i) {
-        const HookTable::Run fn = RunOf(*_items[i]);
+        const HookTable::Run fn = RunOf(*_items[i].behaviour);
         if (fn && !_runs.empty() && _runs.back().fn == fn && _runs.back().end == i)
             ++_runs.back().end;
         else
@@ -53,7 +53,7 @@ void HookList::Call() {
             continue;
         }
         for (size_t i = run.begin; i < run.end; ++i) {
-            MonoBehaviour* b = _items[i];
+            MonoBehaviour* b = _items[i].behaviour;
             if (!b->_live) continue;
             switch (_which) {
             case Which::FixedUpdate:
@@ -72,9 +72,9 @@ void HookList::Call() {
 
 void HookList::RemoveDead() {
     const size_t before = _items.size();
-    _items.erase(
-        std::remove_if(_items.begin(), _items.end(), [](const MonoBehaviour* b) { return b->_destroyed; }),
-        _items.end());
+    _items.erase(std::remove_if(_items.begin(), _items.end(),
+                                [](const HookEntry& e) { return e.behaviour->_destroyed; }),
+                 _items.end());
     if (_items.size() != before) _dirty = true;
 }
 

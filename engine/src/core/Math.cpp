@@ -47,9 +47,9 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
         x = glm::cross(Forward, z);
         if (glm::dot(x, x) < 1e-12f) x = Right;
     }
-    x = glm::normalize(x);
+    x = Normalize(x);
     Vector3 y = glm::cross(z, x);
-    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+    return Normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
 float Distance(const Vector3& a, const Vector3& b) {

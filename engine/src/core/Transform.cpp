@@ -6,10 +6,38 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <utility>
 
 namespace zg {
+
+namespace {
+
+// The one formula for a child's world position, so that working it out at a
+// write and at a later read gives the same bits: at + q * (s * local), each
+// step as glm does it (q * v is v + (cross(q.xyz, v) * q.w + cross(q.xyz,
+// cross(q.xyz, v))) * 2), in scalars. Given a fresh local as a vector, the
+// compiler writes it to the stack and reads it back in a pair that spans two
+// writes, which waits for both.
+Vector3 PlaceUnder(const Vector3& at, const Quaternion& q, const Vector3& s, float x, float y, float z) {
+    const float vx = s.x * x, vy = s.y * y, vz = s.z * z;
+    const float ux = q.y * vz - vy * q.z, uy = q.z * vx - vz * q.x, uz = q.x * vy - vx * q.y;
+    const float wx = q.y * uz - uy * q.z, wy = q.z * ux - uz * q.x, wz = q.x * uy - ux * q.y;
+    return Vector3(at.x + (vx + (ux * q.w + wx) * 2.f), at.y + (vy + (uy * q.w + wy) * 2.f),
+                   at.z + (vz + (uz * q.w + wz) * 2.f));
+}
+
+// glm::inverse, bit for bit: the conjugate over the squared length, where
+// dividing by a squared length of exactly 1 changes nothing.
+Quaternion InverseRotation(const Quaternion& q) {
+    const float d = glm::dot(q, q);
+    const Quaternion c = glm::conjugate(q);
+    return d == 1.f ? c : c / d;
+}
+
+} // namespace
 
 void Transform::MarkDirty() {
     ++_poseVersion;
@@ -19,7 +47,10 @@ void Transform::MarkDirty() {
     _matrixDirty = true;
     // Children nobody read since the last time are dirty still: the body parts
     // of a soldier in a run without a window are not visited again.
-    if (_childrenDirty) return;
+    if (!_childrenDirty) MarkChildrenDirty();
+}
+
+void Transform::MarkChildrenDirty() {
     for (Transform* c : _children)
         c->MarkDirty();
     _childrenDirty = true;
@@ -29,8 +60,8 @@ void Transform::UpdateWorld() const {
     if (_parent) {
         _parent->_childrenDirty = false;
         if (_parent->_dirty) _parent->UpdateWorld();
-        _worldPosition =
-            _parent->_worldPosition + _parent->_worldRotation * (_parent->_worldScale * _localPosition);
+        _worldPosition = PlaceUnder(_parent->_worldPosition, _parent->_worldRotation, _parent->_worldScale,
+                                    _localPosition.x, _localPosition.y, _localPosition.z);
         _worldRotation = _parent->_worldRotation * _localRotation;
         _worldScale = _parent->_worldScale * _localScale;
     } else {
@@ -54,6 +85,12 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return _worldMatrix;
 }
 
+bool Transform::IsOriginExactly() const {
+    return std::memcmp(&_worldPosition, &Math::Zero, sizeof(Vector3)) == 0 &&
+           std::memcmp(&_worldRotation, &Math::Identity, sizeof(Quaternion)) == 0 &&
+           std::memcmp(&_worldScale, &Math::One, sizeof(Vector3)) == 0;
+}
+
 bool Transform::PlacesAsWorld() const {
     if (_dirty) UpdateWorld();
     return _worldPosition == Math::Zero && _worldRotation == Math::Identity && _worldScale == Math::One;
@@ -61,12 +98,55 @@ bool Transform::PlacesAsWorld() const {
 
 // Under a parent that sits at the origin unturned and unscaled (a container such
 // as the zombies' node), local is world: the inverse would give the same bits.
-void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(_parent && !_parent->PlacesAsWorld() ? _parent->InverseTransformPoint(p) : p);
+// A transform that was read since it last changed (and so has its parent clean
+// too) gets its new world position at once, by the formula a read would use:
+// the next read costs nothing, and nothing else of its world pose changes.
+void Transform::SetPositionBelow(float x, float y, float z) {
+    if (!_parent) {
+        SetLocalPosition(Vector3(x, y, z));
+        return;
+    }
+    const Transform& parent = *_parent;
+    // Under a parent exactly at the origin, unturned and unscaled, every term
+    // PlaceUnder adds to a finite local position is a zero: the sum is the
+    // local position with each -0 made +0, which adding +0 does.
+    if (!_dirty && parent.IsOriginExactly() && std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) {
+        _localPosition = Vector3(x, y, z);
+        _worldPosition = Vector3(x + 0.f, y + 0.f, z + 0.f);
+        Moved();
+        return;
+    }
+    if (parent.PlacesAsWorld()) {
+        SetLocalPositionUnder(parent, x, y, z);
+        return;
+    }
+    const Vector3 local = parent.InverseTransformPoint(Vector3(x, y, z));
+    SetLocalPositionUnder(parent, local.x, local.y, local.z);
 }
 
+void Transform::SetLocalPositionUnder(const Transform& parent, float x, float y, float z) {
+    _localPosition = Vector3(x, y, z);
+    if (_dirty) {
+        MarkDirty();
+        return;
+    }
+    _worldPosition = PlaceUnder(parent._worldPosition, parent._worldRotation, parent._worldScale, x, y, z);
+    Moved();
+}
+
+// As SetPosition: the world rotation of a clean transform follows at once; its
+// world position and scale do not depend on its own rotation.
 void Transform::SetRotation(const Quaternion& q) {
-    SetLocalRotation(_parent && !_parent->PlacesAsWorld() ? glm::inverse(_parent->rotation()) * q : q);
+    const Transform* parent = _parent;
+    const Quaternion local =
+        Math::Normalize(parent && !parent->PlacesAsWorld() ? InverseRotation(parent->rotation()) * q : q);
+    _localRotation = local;
+    if (_dirty) {
+        MarkDirty();
+        return;
+    }
+    _worldRotation = parent ? parent->_worldRotation * local : local;
+    Moved();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -77,9 +157,10 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     if (_dirty) UpdateWorld();
     const Vector3& s = _worldScale;
-    Vector3 local = glm::inverse(_worldRotation) * (world - _worldPosition);
+    Vector3 local = InverseRotation(_worldRotation) * (world - _worldPosition);
+    // Dividing by exactly 1 changes nothing: an unscaled parent skips it.
     for (int i = 0; i < 3; ++i)
-        local[i] = s[i] != 0.f ? local[i] / s[i] : 0.f;
+        if (s[i] != 1.f) local[i] = s[i] != 0.f ? local[i] / s[i] : 0.f;
     return local;
 }
 

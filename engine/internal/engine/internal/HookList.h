@@ -32,7 +32,7 @@ private:
     void Rebuild();
 
     Which _which;
-    std::vector<MonoBehaviour*> _items;
+    std::vector<HookEntry> _items;
     std::vector<Run> _runs;
     bool _dirty = false;
 };
