@@ -14,7 +14,9 @@
 // rectangle on. screenRect is what the last layout computed;
 // an object that was not laid out (inactive, or under no canvas) keeps its
 // last ones. A rectangle whose inputs did not change since the last layout is
-// not computed again.
+// not computed again. Every setter here, like the writes to anything else a
+// layout reads, counts as a change of the UI, so that a frame whose UI did not
+// change skips its layout (engine/internal/UiWorld.h).
 
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -23,17 +25,27 @@
 
 namespace zg {
 
+class ComponentRegistry;
 class Graphic;
 class ScrollRect;
 class UiWorld;
 
 class RectTransform final : public Transform {
 public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition{0, 0};
-    Vector2 sizeDelta{100, 100};
+    RectTransform() { _inUi = true; }
+
+    Vector2 anchorMin() const { return _anchorMin; }
+    void SetAnchorMin(Vector2 v) { Set(_anchorMin, v); }
+    Vector2 anchorMax() const { return _anchorMax; }
+    void SetAnchorMax(Vector2 v) { Set(_anchorMax, v); }
+    Vector2 pivot() const { return _pivot; }
+    void SetPivot(Vector2 v) { Set(_pivot, v); }
+    Vector2 anchoredPosition() const { return _anchoredPosition; }
+    void SetAnchoredPosition(Vector2 v) { Set(_anchoredPosition, v); }
+    Vector2 sizeDelta() const { return _sizeDelta; }
+    void SetSizeDelta(Vector2 v) { Set(_sizeDelta, v); }
+    // Its fields reached by name (the loader, the driver's set): a write, as far as the UI knows.
+    void FieldReached() { UiChanged(); }
 
     // Its rectangle inside a parent rectangle.
     Rect RectIn(const Rect& parent) const;
@@ -45,6 +57,12 @@ private:
     friend class Graphic;
     friend class ScrollRect;
     friend class UiWorld;
+    friend void RegisterEngineComponents(ComponentRegistry& r);
+
+    void Set(Vector2& field, Vector2 v) {
+        field = v;
+        UiChanged();
+    }
 
     // Where a rectangle's layout happens: its rectangle before any scale
     // below the canvas, and the map from there to canvas pixels (scale, offset).
@@ -63,6 +81,11 @@ private:
     // Lays the rectangle out in the parent's frame and returns its own.
     const Frame& Layout(const Frame& parent, float canvasScale);
 
+    Vector2 _anchorMin{0.5f, 0.5f};
+    Vector2 _anchorMax{0.5f, 0.5f};
+    Vector2 _pivot{0.5f, 0.5f};
+    Vector2 _anchoredPosition{0, 0};
+    Vector2 _sizeDelta{100, 100};
     Inputs _inputs;
     bool _laidOut = false;
     Frame _frame;

@@ -8,23 +8,23 @@ namespace zg {
 Rect RectTransform::RectIn(const Rect& parent) const {
     const Vector2 origin{parent.x, parent.y};
     const Vector2 span{parent.width, parent.height};
-    const Vector2 lo = origin + span * anchorMin;
-    const Vector2 hi = origin + span * anchorMax;
-    const Vector2 size = hi - lo + sizeDelta;
-    const Vector2 at = lo + (hi - lo) * pivot + anchoredPosition - size * pivot;
+    const Vector2 lo = origin + span * _anchorMin;
+    const Vector2 hi = origin + span * _anchorMax;
+    const Vector2 size = hi - lo + _sizeDelta;
+    const Vector2 at = lo + (hi - lo) * _pivot + _anchoredPosition - size * _pivot;
     return Rect{at.x, at.y, size.x, size.y};
 }
 
 const RectTransform::Frame& RectTransform::Layout(const Frame& parent, float canvasScale) {
     const Vector3 s = localScale();
-    const Inputs in{parent,           anchorMin, anchorMax,  pivot,
-                    anchoredPosition, sizeDelta, {s.x, s.y}, canvasScale};
+    const Inputs in{parent,     _anchorMin, _anchorMax, _pivot, _anchoredPosition,
+                    _sizeDelta, {s.x, s.y}, canvasScale};
     if (_laidOut && in == _inputs) return _frame;
     _inputs = in;
     _laidOut = true;
     const Rect r = RectIn(parent.rect);
     // The object's own scale works about its pivot, which stays where the anchors put it.
-    const Vector2 p{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+    const Vector2 p{r.x + r.width * _pivot.x, r.y + r.height * _pivot.y};
     _frame.rect = r;
     _frame.scale = parent.scale * in.localScale;
     _frame.offset = parent.offset + parent.scale * (p - in.localScale * p);

@@ -1,6 +1,7 @@
 #include "engine/internal/UiWorld.h"
 
 #include "engine/Canvas.h"
+#include "engine/Check.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <typeinfo>
 
@@ -32,6 +34,11 @@ RectTransform* AsRect(const Transform& t) {
                                               : nullptr;
 }
 
+// Bit for bit: a layout done twice from the same inputs gives the same bits, NaN too.
+bool SameRect(const Rect& a, const Rect& b) {
+    return std::memcmp(&a, &b, sizeof(Rect)) == 0;
+}
+
 template <class T> void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
@@ -43,9 +50,14 @@ UiWorld* UiWorld::Current() {
     return engine ? &engine->core().ui() : nullptr;
 }
 
+void Transform::UiChanged() {
+    UiWorld::Changed();
+}
+
 void UiWorld::Remove(Canvas& c) {
     Erase(_canvases, &c);
     Erase(_sorted, &c);
+    Changed();
 }
 void UiWorld::Remove(ScrollRect& s) {
     Erase(_scrollRects, &s);
@@ -82,19 +94,89 @@ void UiWorld::Step(const std::vector<detail::InputEvent>& events, float realDelt
 
 void UiWorld::Draw(std::vector<detail::DrawList::ScreenItem>& out) {
     detail::ScreenBuilder builder(&out);
+    // Drawing walks anyway: with checks, a frame whose UI did not change says so.
+    const bool verify = ZG_CHECKS_ON && Unchanged();
+    std::vector<Target> kept;
+    if (verify) kept = _targets;
+    _verifying = verify;
     LayOut(builder);
+    _verifying = false;
+    if (verify) CheckKeptTargets(kept);
     _stale = true;
 }
 
 void UiWorld::Layout() {
     detail::ScreenBuilder none(nullptr);
+    if (Unchanged()) {
+        if (!ZG_CHECKS_ON) return;
+        const std::vector<Target> kept = _targets;
+        _verifying = true;
+        LayOut(none);
+        _verifying = false;
+        CheckKeptTargets(kept);
+        return;
+    }
     LayOut(none);
+}
+
+bool UiWorld::Unchanged() {
+    if (!_laidOut || _changes != _seenChanges || _canvases.size() != _seenCanvases.size()) return false;
+    const Vector2 screen = Input::screenSize();
+    if (screen != _seenScreen) return false;
+    // A handful of canvases, whose fields game code writes directly.
+    for (size_t i = 0; i < _canvases.size(); ++i) {
+        const Canvas* c = _canvases[i];
+        if (!(CanvasSeen{c, c->sortingOrder, c->ScaleFor(screen)} == _seenCanvases[i])) return false;
+    }
+    return true;
+}
+
+void UiWorld::CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const {
+    ZG_CHECK(keptPass + 1 == _pass,
+             "{0}: a layout was skipped although this object is laid out now and was not then; a "
+             "write that shows it did not count as a UI change (UiWorld::Changed)",
+             ObjectPath::Of(rt.gameObject()));
+    ZG_CHECK(SameRect(kept, rt._screenRect),
+             "{0}: a layout was skipped although its screenRect is now [{1}, {2}, {3}, {4}], not the kept "
+             "[{5}, {6}, {7}, {8}]; a write to what a layout reads did not count as a UI change "
+             "(UiWorld::Changed)",
+             ObjectPath::Of(rt.gameObject()), rt._screenRect.x, rt._screenRect.y, rt._screenRect.width,
+             rt._screenRect.height, kept.x, kept.y, kept.width, kept.height);
+    (void)rt, (void)kept, (void)keptPass;
+}
+
+void UiWorld::CheckKeptTargets(const std::vector<Target>& kept) const {
+    const size_t n = std::min(kept.size(), _targets.size());
+    for (size_t i = 0; i < n; ++i) {
+        const Target& was = kept[i];
+        const Target& now = _targets[i];
+        ZG_CHECK(was.object == now.object && SameRect(was.rect, now.rect),
+                 "{0}: a layout was skipped although hit target {1} is now {0} at [{2}, {3}, {4}, {5}], "
+                 "where {6} was kept; a write that changes the hit targets did not count as a UI change "
+                 "(UiWorld::Changed)",
+                 ObjectPath::Of(*now.object), i, now.rect.x, now.rect.y, now.rect.width, now.rect.height,
+                 ObjectPath::Of(*was.object));
+    }
+    const GameObject* extra =
+        kept.size() > n ? kept[n].object : (_targets.size() > n ? _targets[n].object : nullptr);
+    ZG_CHECK(!extra,
+             "{0}: a layout was skipped although the hit targets were {1} and are now {2}, this one {3}; a "
+             "write that changes the hit targets did not count as a UI change (UiWorld::Changed)",
+             ObjectPath::Of(*extra), kept.size(), _targets.size(), kept.size() > n ? "gone" : "new");
+    (void)n, (void)extra;
 }
 
 void UiWorld::LayOut(detail::ScreenBuilder& out) {
     _stale = false;
     ++_pass;
     _targets.clear();
+    const Vector2 screen = Input::screenSize();
+    _laidOut = true;
+    _seenChanges = _changes;
+    _seenScreen = screen;
+    _seenCanvases.clear();
+    for (const Canvas* c : _canvases)
+        _seenCanvases.push_back({c, c->sortingOrder, c->ScaleFor(screen)});
     _sorted.clear();
     for (Canvas* c : _canvases) {
         bool nested = false;
@@ -112,13 +194,15 @@ void UiWorld::LayOut(detail::ScreenBuilder& out) {
             _sorted[j] = _sorted[j - 1];
         _sorted[j] = c;
     }
-    const Vector2 screen = Input::screenSize();
     for (Canvas* c : _sorted) {
         const float scale = c->ScaleFor(screen);
         RectTransform::Frame frame;
         frame.rect = Rect{0, 0, screen.x / scale, screen.y / scale};
         const Transform& t = c->transform();
+        t._inUi = true;
         if (RectTransform* rt = AsRect(t)) {
+            const Rect kept = rt->_screenRect;
+            const uint32_t keptPass = rt->_pass;
             // The canvas is the screen, whatever its own fields say.
             rt->_frame = frame;
             rt->_laidOut = false;
@@ -126,6 +210,7 @@ void UiWorld::LayOut(detail::ScreenBuilder& out) {
             rt->_screenRect = Rect{0, 0, screen.x, screen.y};
             rt->_canvasScale = scale;
             rt->_pass = _pass;
+            if (ZG_CHECKS_ON && _verifying) CheckKept(*rt, kept, keptPass);
             if (Graphic* g = rt->_graphic) {
                 if (g->raycastTarget) _targets.push_back({rt->_screenRect, &rt->gameObject()});
                 if (out.drawing()) {
@@ -143,12 +228,17 @@ void UiWorld::Walk(const Transform& parent, const RectTransform::Frame& frame, f
     for (const Transform* child : parent.children()) {
         GameObject& obj = child->gameObject();
         if (!obj.activeInHierarchy()) continue;
+        // Its writes count as UI changes from now on.
+        if (!child->_inUi) child->_inUi = true;
         const RectTransform::Frame* own = &frame;
         bool innerClipped = clipped;
         Rect innerClip = clip;
         if (RectTransform* rt = AsRect(*child)) {
+            const Rect kept = rt->_screenRect;
+            const uint32_t keptPass = rt->_pass;
             own = &rt->Layout(frame, scale);
             rt->_pass = _pass;
+            if (ZG_CHECKS_ON && _verifying) CheckKept(*rt, kept, keptPass);
             if (Graphic* g = rt->_graphic) {
                 if (g->raycastTarget) {
                     const Rect r = clipped ? Intersect(rt->_screenRect, clip) : rt->_screenRect;

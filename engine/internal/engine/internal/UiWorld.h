@@ -9,6 +9,16 @@
 // afresh when a delivered event may have moved something; a point is hit only
 // inside the viewports that clip it. The headless backend lays out exactly as
 // a window of its size does, so tests press what a player would.
+//
+// A layout that would give what the last one gave is skipped: every write that
+// can change a rectangle or the hit targets counts a change (Changed: the
+// rectangle's setters, the scale, parenting, sibling order and activation of
+// an object under a canvas, a graphic or canvas coming or going, a field
+// reached by name), and a layout with no change counted since the last one,
+// the same screen size and the same canvas orders and scales keeps the
+// rectangles and targets it has. Drawing always walks, to draw. With the
+// engine's checks on, a skipped layout is done anyway and must find what was
+// kept, so every test of the UI is also a test of the counting.
 
 #include "engine/internal/DrawList.h"
 #include "engine/internal/InputQueue.h"
@@ -34,7 +44,14 @@ public:
     // The engine's, or null once it is gone.
     static UiWorld* Current();
 
-    void Add(Canvas& c) { _canvases.push_back(&c); }
+    // Something a layout reads may have changed; counted for every engine,
+    // since a UI object does not know whose it is.
+    static void Changed() { ++_changes; }
+
+    void Add(Canvas& c) {
+        _canvases.push_back(&c);
+        Changed();
+    }
     void Add(ScrollRect& s) { _scrollRects.push_back(&s); }
     void Add(EventSystem& e) { _eventSystems.push_back(&e); }
     void Remove(Canvas& c);
@@ -65,9 +82,21 @@ private:
         Rect rect; // pixels, already cut to the viewports it is in
         GameObject* object;
     };
+    // What a layout saw of a canvas beyond the counted changes.
+    struct CanvasSeen {
+        const Canvas* canvas;
+        int32_t sortingOrder;
+        float scale;
+        bool operator==(const CanvasSeen&) const = default;
+    };
     void Walk(const Transform& parent, const RectTransform::Frame& frame, float scale, bool clipped,
               Rect clip, detail::ScreenBuilder& out);
     void LayOut(detail::ScreenBuilder& out);
+    // Nothing a layout reads changed since the last one.
+    bool Unchanged();
+    // With checks: the layout just done found the rectangle the last one left.
+    void CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const;
+    void CheckKeptTargets(const std::vector<Target>& kept) const;
 
     std::vector<Canvas*> _canvases;
     std::vector<ScrollRect*> _scrollRects;
@@ -76,6 +105,13 @@ private:
     std::vector<Target> _targets; // bottom to top
     uint32_t _pass = 0;           // layouts so far; a rectangle laid out in the last one has it
     bool _stale = true;
+    inline static uint64_t _changes = 0;
+    // As the last layout saw them.
+    uint64_t _seenChanges = 0;
+    bool _laidOut = false;
+    Vector2 _seenScreen{0, 0};
+    std::vector<CanvasSeen> _seenCanvases;
+    bool _verifying = false; // checks only: this layout should find what was kept
 };
 
 } // namespace zg
