@@ -35,7 +35,7 @@ RectTransform* AsRect(const Transform& t) {
 }
 
 // Bit for bit: a layout done twice from the same inputs gives the same bits, NaN too.
-bool SameRect(const Rect& a, const Rect& b) {
+[[maybe_unused]] bool SameRect(const Rect& a, const Rect& b) {
     return std::memcmp(&a, &b, sizeof(Rect)) == 0;
 }
 
@@ -108,6 +108,7 @@ void UiWorld::Draw(std::vector<detail::DrawList::ScreenItem>& out) {
 void UiWorld::Layout() {
     detail::ScreenBuilder none(nullptr);
     if (Unchanged()) {
+        _stale = false;
         if (!ZG_CHECKS_ON) return;
         const std::vector<Target> kept = _targets;
         _verifying = true;
@@ -148,8 +149,8 @@ void UiWorld::CheckKept(const RectTransform& rt, const Rect& kept, uint32_t kept
 void UiWorld::CheckKeptTargets(const std::vector<Target>& kept) const {
     const size_t n = std::min(kept.size(), _targets.size());
     for (size_t i = 0; i < n; ++i) {
-        const Target& was = kept[i];
-        const Target& now = _targets[i];
+        [[maybe_unused]] const Target& was = kept[i];
+        [[maybe_unused]] const Target& now = _targets[i];
         ZG_CHECK(was.object == now.object && SameRect(was.rect, now.rect),
                  "{0}: a layout was skipped although hit target {1} is now {0} at [{2}, {3}, {4}, {5}], "
                  "where {6} was kept; a write that changes the hit targets did not count as a UI change "
