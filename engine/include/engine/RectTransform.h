@@ -92,7 +92,13 @@ private:
     Rect _canvasRect; // reference pixels of its canvas, from the canvas's lower left corner
     Rect _screenRect;
     float _canvasScale = 1.f;
-    uint32_t _pass = 0;          // the layout that last placed it
+    uint32_t _pass = 0; // the layout that last placed it
+    // What a layout may keep of this subtree: nothing in it changed since
+    // (changedBelow false), and where its hit targets are in that layout's list.
+    bool _changedBelow = true;
+    bool _keptClipped = false;
+    Rect _keptClip;
+    uint32_t _targetsFrom = 0, _targetsTo = 0;
     Graphic* _graphic = nullptr; // the enabled graphic on this object, drawn and hit-tested
     bool _clips = false;         // a scroll view's viewport: its children are drawn and hit only inside it
 };

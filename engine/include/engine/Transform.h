@@ -148,8 +148,8 @@ private:
     // The sibling indices of parent's children from index from on.
     static void Renumber(Transform& parent, size_t from);
     void MarkDirty();
-    // A write that may change a layout or the hit targets (UiWorld's change count).
-    static void UiChanged();
+    // A write here that may change a layout or the hit targets (UiWorld::Changed).
+    void UiChanged();
     // For a transform whose world values are all current, after a write that
     // kept them so (its own world pose worked out at once): what depends on
     // it, its matrix and its children, is out of date.

@@ -189,13 +189,13 @@ void Transform::Renumber(Transform& parent, size_t from) {
 }
 
 void Transform::JoinChildren(Transform& parent) {
+    _parent = &parent;
+    _siblingIndex = static_cast<int32_t>(parent._children.size());
+    parent._children.push_back(this);
     if (parent._inUi) {
         _inUi = true;
         UiChanged();
     }
-    _parent = &parent;
-    _siblingIndex = static_cast<int32_t>(parent._children.size());
-    parent._children.push_back(this);
 }
 
 void Transform::Detach() {
@@ -217,7 +217,7 @@ void Transform::DetachAll(const std::vector<Transform*>& leaving) {
     from.reserve(leaving.size());
     for (Transform* t : leaving)
         if (t->_parent && !t->_leaving) {
-            if (t->_inUi || t->_parent->_inUi) UiChanged();
+            if (t->_inUi || t->_parent->_inUi) t->UiChanged();
             t->_leaving = true;
             from.emplace_back(t->_parent, t->_siblingIndex);
         }

@@ -32,17 +32,17 @@ void Graphic::OnEnable() {
     }
     rect._graphic = this;
     _joined = &rect;
-    UiWorld::Changed();
+    UiWorld::Changed(rect);
 }
 
 void Graphic::OnDisable() {
     if (_joined && _joined->_graphic == this) _joined->_graphic = nullptr;
+    if (_joined) UiWorld::Changed(*_joined);
     _joined = nullptr;
-    UiWorld::Changed();
 }
 
 void Graphic::FieldReached() {
-    UiWorld::Changed();
+    UiWorld::Changed(transform());
 }
 
 Color Graphic::drawnColor() const {

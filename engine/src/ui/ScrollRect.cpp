@@ -33,7 +33,7 @@ void ScrollRect::Awake() {
         if (Transform* t = transform().Find("Viewport/Content")) content = dynamic_cast<RectTransform*>(t);
     if (RectTransform* v = viewport.Get()) {
         v->_clips = true;
-        UiWorld::Changed();
+        UiWorld::Changed(*v);
     }
 }
 

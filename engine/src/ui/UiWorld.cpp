@@ -51,7 +51,14 @@ UiWorld* UiWorld::Current() {
 }
 
 void Transform::UiChanged() {
-    UiWorld::Changed();
+    UiWorld::Changed(*this);
+}
+
+void UiWorld::Changed(Transform& t) {
+    ++_changes;
+    // All the way up: a layout clears the marks only where it walks.
+    for (Transform* p = &t; p; p = p->_parent)
+        if (RectTransform* rt = AsRect(*p)) rt->_changedBelow = true;
 }
 
 void UiWorld::Remove(Canvas& c) {
@@ -109,19 +116,26 @@ void UiWorld::Layout() {
     detail::ScreenBuilder none(nullptr);
     if (Unchanged()) {
         _stale = false;
-        if (!ZG_CHECKS_ON) return;
-        const std::vector<Target> kept = _targets;
-        _verifying = true;
-        LayOut(none);
-        _verifying = false;
-        CheckKeptTargets(kept);
+        if (ZG_CHECKS_ON) CheckAgainstWhole();
         return;
     }
-    LayOut(none);
+    const bool partial = OnlyObjectsChanged();
+    LayOut(none, partial);
+    if (ZG_CHECKS_ON && partial) CheckAgainstWhole();
 }
 
-bool UiWorld::Unchanged() {
-    if (!_laidOut || _changes != _seenChanges || _canvases.size() != _seenCanvases.size()) return false;
+void UiWorld::CheckAgainstWhole() {
+    detail::ScreenBuilder none(nullptr);
+    const std::vector<Target> kept = _targets;
+    _verifying = true;
+    LayOut(none);
+    _verifying = false;
+    CheckKeptTargets(kept);
+}
+
+bool UiWorld::OnlyObjectsChanged() {
+    if (!_laidOut || _wholeChanges != _seenWholeChanges || _canvases.size() != _seenCanvases.size())
+        return false;
     const Vector2 screen = Input::screenSize();
     if (screen != _seenScreen) return false;
     // A handful of canvases, whose fields game code writes directly.
@@ -133,7 +147,7 @@ bool UiWorld::Unchanged() {
 }
 
 void UiWorld::CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const {
-    ZG_CHECK(keptPass + 1 == _pass,
+    ZG_CHECK(_keptPartial || keptPass + 1 == _pass,
              "{0}: a layout was skipped although this object is laid out now and was not then; a "
              "write that shows it did not count as a UI change (UiWorld::Changed)",
              ObjectPath::Of(rt.gameObject()));
@@ -167,13 +181,18 @@ void UiWorld::CheckKeptTargets(const std::vector<Target>& kept) const {
     (void)n, (void)extra;
 }
 
-void UiWorld::LayOut(detail::ScreenBuilder& out) {
+void UiWorld::LayOut(detail::ScreenBuilder& out, bool partial) {
     _stale = false;
     ++_pass;
+    // A partial layout copies the runs of targets it keeps from the last list.
+    _keptTargets.swap(_targets);
     _targets.clear();
+    _keptPartial = _partial;
+    _partial = partial;
     const Vector2 screen = Input::screenSize();
     _laidOut = true;
     _seenChanges = _changes;
+    _seenWholeChanges = _wholeChanges;
     _seenScreen = screen;
     _seenCanvases.clear();
     for (const Canvas* c : _canvases)
@@ -234,11 +253,28 @@ void UiWorld::Walk(const Transform& parent, const RectTransform::Frame& frame, f
         const RectTransform::Frame* own = &frame;
         bool innerClipped = clipped;
         Rect innerClip = clip;
-        if (RectTransform* rt = AsRect(*child)) {
+        RectTransform* rt = AsRect(*child);
+        uint32_t from = static_cast<uint32_t>(_targets.size());
+        if (rt) {
+            // Nothing in it changed and it sits where it sat in the layout
+            // before: its rectangles stand, and so does its run of targets.
+            if (_partial && !rt->_changedBelow && rt->_laidOut && rt->_pass + 1 == _pass &&
+                rt->_keptClipped == clipped && (!clipped || SameRect(rt->_keptClip, clip)) &&
+                rt->_inputs.parent == frame && rt->_inputs.canvasScale == scale) {
+                _targets.insert(_targets.end(), _keptTargets.begin() + rt->_targetsFrom,
+                                _keptTargets.begin() + rt->_targetsTo);
+                rt->_targetsFrom = from;
+                rt->_targetsTo = static_cast<uint32_t>(_targets.size());
+                rt->_pass = _pass;
+                continue;
+            }
             const Rect kept = rt->_screenRect;
             const uint32_t keptPass = rt->_pass;
             own = &rt->Layout(frame, scale);
             rt->_pass = _pass;
+            rt->_changedBelow = false;
+            rt->_keptClipped = clipped;
+            rt->_keptClip = clip;
             if (ZG_CHECKS_ON && _verifying) CheckKept(*rt, kept, keptPass);
             if (Graphic* g = rt->_graphic) {
                 if (g->raycastTarget) {
@@ -256,6 +292,10 @@ void UiWorld::Walk(const Transform& parent, const RectTransform::Frame& frame, f
             }
         }
         if (!child->children().empty()) Walk(*child, *own, scale, innerClipped, innerClip, out);
+        if (rt) {
+            rt->_targetsFrom = from;
+            rt->_targetsTo = static_cast<uint32_t>(_targets.size());
+        }
     }
 }
 
@@ -284,7 +324,9 @@ bool UiWorld::ScreenPointOf(const std::string& path, Vector2& out, std::string& 
         error = "\"" + path + "\" has no RectTransform";
         return false;
     }
-    Layout();
+    // A whole layout: one that kept a subtree leaves its rectangles with older passes.
+    detail::ScreenBuilder none(nullptr);
+    LayOut(none);
     const Rect r = rt->_screenRect;
     const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     // Layout arithmetic on huge values may end in infinities and NaN: no point to aim at.

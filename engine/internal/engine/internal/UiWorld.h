@@ -16,9 +16,13 @@
 // an object under a canvas, a graphic or canvas coming or going, a field
 // reached by name), and a layout with no change counted since the last one,
 // the same screen size and the same canvas orders and scales keeps the
-// rectangles and targets it has. Drawing always walks, to draw. With the
-// engine's checks on, a skipped layout is done anyway and must find what was
-// kept, so every test of the UI is also a test of the counting.
+// rectangles and targets it has. A change on an object marks it and the
+// rectangles above it, and the next layout walks only the marked paths: a
+// subtree nothing in which changed, laid out in the same parent rectangle and
+// clip as before, keeps its rectangles and its run of hit targets. Drawing
+// always walks the whole UI, to draw. With the engine's checks on, a skipped
+// or partial layout is followed by a whole one that must find what was kept,
+// so every test of the UI is also a test of the counting.
 
 #include "engine/internal/DrawList.h"
 #include "engine/internal/InputQueue.h"
@@ -45,8 +49,14 @@ public:
     static UiWorld* Current();
 
     // Something a layout reads may have changed; counted for every engine,
-    // since a UI object does not know whose it is.
-    static void Changed() { ++_changes; }
+    // since a UI object does not know whose it is. Without an object, the
+    // next layout walks everything.
+    static void Changed() {
+        ++_changes;
+        ++_wholeChanges;
+    }
+    // On this object, or its place among its parent's children.
+    static void Changed(Transform& t);
 
     void Add(Canvas& c) {
         _canvases.push_back(&c);
@@ -91,9 +101,13 @@ private:
     };
     void Walk(const Transform& parent, const RectTransform::Frame& frame, float scale, bool clipped,
               Rect clip, detail::ScreenBuilder& out);
-    void LayOut(detail::ScreenBuilder& out);
+    void LayOut(detail::ScreenBuilder& out, bool partial = false);
+    // Only changes on objects since the last layout, which may keep the rest.
+    bool OnlyObjectsChanged();
     // Nothing a layout reads changed since the last one.
-    bool Unchanged();
+    bool Unchanged() { return OnlyObjectsChanged() && _changes == _seenChanges; }
+    // With checks: the layout just done (skipped or partial) is what a whole one gives.
+    void CheckAgainstWhole();
     // With checks: the layout just done found the rectangle the last one left.
     void CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const;
     void CheckKeptTargets(const std::vector<Target>& kept) const;
@@ -102,12 +116,17 @@ private:
     std::vector<ScrollRect*> _scrollRects;
     std::vector<EventSystem*> _eventSystems;
     std::vector<Canvas*> _sorted;
-    std::vector<Target> _targets; // bottom to top
-    uint32_t _pass = 0;           // layouts so far; a rectangle laid out in the last one has it
+    std::vector<Target> _targets;     // bottom to top
+    std::vector<Target> _keptTargets; // the layout before's, while a partial one copies from them
+    uint32_t _pass = 0;               // layouts so far; a rectangle laid out in the last one has it
     bool _stale = true;
     inline static uint64_t _changes = 0;
+    inline static uint64_t _wholeChanges = 0;
     // As the last layout saw them.
     uint64_t _seenChanges = 0;
+    uint64_t _seenWholeChanges = 0;
+    bool _partial = false;     // the last layout was partial: rectangles it kept carry older passes
+    bool _keptPartial = false; // the same of the layout before, while one is done
     bool _laidOut = false;
     Vector2 _seenScreen{0, 0};
     std::vector<CanvasSeen> _seenCanvases;
