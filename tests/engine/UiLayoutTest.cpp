@@ -217,7 +217,10 @@ TEST_F(UiLayoutTest, APressFindsWhatEachKindOfWriteLeftOnTheScreen) {
                              UiObject("A", At(0, 0, 300, 300, 200, 200), R"({"type": "Image"})") + ", " +
                              UiObject("B", At(0, 0, 300, 300, 200, 200), R"({"type": "Image"})") + ", " +
                              UiObject("Off", At(0, 0, 800, 800, 200, 200), R"({"type": "Image"})")
-                                 .insert(1, R"("active": false, )")));
+                                 .insert(1, R"("active": false, )") +
+                             ", " +
+                             UiObject("Group", At(0, 0, 300, 1500, 200, 200), "",
+                                      UiObject("Inner", Stretch, R"({"type": "Image"})"))));
     StartEngine();
     Load("Main");
     UiWorld& ui = engine->core().ui();
@@ -233,6 +236,13 @@ TEST_F(UiLayoutTest, APressFindsWhatEachKindOfWriteLeftOnTheScreen) {
     };
     const Step steps[] = {
         {"nothing yet", [] {}, {300, 300}, "B"},
+        // Nothing in the child changed, but it moves with its parent.
+        {"a parent's rectangle",
+         [&] {
+             Get<RectTransform>("Canvas/Group")->SetAnchoredPosition({800, 1500});
+         },
+         {800, 1500},
+         "Inner"},
         {"sibling order", [&] { Find("Canvas/B")->transform().SetSiblingIndex(0); }, {300, 300}, "A"},
         {"a rectangle field reached by name",
          [&] {

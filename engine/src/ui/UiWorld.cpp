@@ -148,11 +148,12 @@ bool UiWorld::OnlyObjectsChanged() {
 
 void UiWorld::CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const {
     ZG_CHECK(_keptPartial || keptPass + 1 == _pass,
-             "{0}: a layout was skipped although this object is laid out now and was not then; a "
+             "{0}: the UI kept its last layout although this object is laid out now and was not then; a "
              "write that shows it did not count as a UI change (UiWorld::Changed)",
              ObjectPath::Of(rt.gameObject()));
     ZG_CHECK(SameRect(kept, rt._screenRect),
-             "{0}: a layout was skipped although its screenRect is now [{1}, {2}, {3}, {4}], not the kept "
+             "{0}: the UI kept its last layout here although its screenRect is now [{1}, {2}, {3}, {4}], not "
+             "the kept "
              "[{5}, {6}, {7}, {8}]; a write to what a layout reads did not count as a UI change "
              "(UiWorld::Changed)",
              ObjectPath::Of(rt.gameObject()), rt._screenRect.x, rt._screenRect.y, rt._screenRect.width,
@@ -165,19 +166,21 @@ void UiWorld::CheckKeptTargets(const std::vector<Target>& kept) const {
     for (size_t i = 0; i < n; ++i) {
         [[maybe_unused]] const Target& was = kept[i];
         [[maybe_unused]] const Target& now = _targets[i];
-        ZG_CHECK(was.object == now.object && SameRect(was.rect, now.rect),
-                 "{0}: a layout was skipped although hit target {1} is now {0} at [{2}, {3}, {4}, {5}], "
-                 "where {6} was kept; a write that changes the hit targets did not count as a UI change "
-                 "(UiWorld::Changed)",
-                 ObjectPath::Of(*now.object), i, now.rect.x, now.rect.y, now.rect.width, now.rect.height,
-                 ObjectPath::Of(*was.object));
+        ZG_CHECK(
+            was.object == now.object && SameRect(was.rect, now.rect),
+            "{0}: the UI kept its last layout although hit target {1} is now {0} at [{2}, {3}, {4}, {5}], "
+            "where {6} was kept; a write that changes the hit targets did not count as a UI change "
+            "(UiWorld::Changed)",
+            ObjectPath::Of(*now.object), i, now.rect.x, now.rect.y, now.rect.width, now.rect.height,
+            ObjectPath::Of(*was.object));
     }
     const GameObject* extra =
         kept.size() > n ? kept[n].object : (_targets.size() > n ? _targets[n].object : nullptr);
-    ZG_CHECK(!extra,
-             "{0}: a layout was skipped although the hit targets were {1} and are now {2}, this one {3}; a "
-             "write that changes the hit targets did not count as a UI change (UiWorld::Changed)",
-             ObjectPath::Of(*extra), kept.size(), _targets.size(), kept.size() > n ? "gone" : "new");
+    ZG_CHECK(
+        !extra,
+        "{0}: the UI kept its last layout although the hit targets were {1} and are now {2}, this one {3}; a "
+        "write that changes the hit targets did not count as a UI change (UiWorld::Changed)",
+        ObjectPath::Of(*extra), kept.size(), _targets.size(), kept.size() > n ? "gone" : "new");
     (void)n, (void)extra;
 }
 
