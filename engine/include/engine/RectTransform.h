@@ -81,6 +81,8 @@ private:
     };
     // Lays the rectangle out in the parent's frame and returns its own.
     const Frame& Layout(const Frame& parent, float canvasScale);
+    // The same from scratch, keeping nothing: what Layout would give now.
+    Frame FrameIn(const Frame& parent, float canvasScale, Rect& canvasRect, Rect& screenRect) const;
 
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};

@@ -35,8 +35,15 @@ RectTransform* AsRect(const Transform& t) {
 }
 
 // Bit for bit: a layout done twice from the same inputs gives the same bits, NaN too.
-[[maybe_unused]] bool SameRect(const Rect& a, const Rect& b) {
+bool SameRect(const Rect& a, const Rect& b) {
     return std::memcmp(&a, &b, sizeof(Rect)) == 0;
+}
+
+// Equal values, NaN to NaN: a rectangle kept from equal inputs may differ from
+// a fresh one in the sign of a zero.
+[[maybe_unused]] bool SameValues(const Rect& a, const Rect& b) {
+    const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.width, b.width) && same(a.height, b.height);
 }
 
 template <class T> void Erase(std::vector<T*>& list, T* item) {
@@ -100,37 +107,23 @@ void UiWorld::Step(const std::vector<detail::InputEvent>& events, float realDelt
 }
 
 void UiWorld::Draw(std::vector<detail::DrawList::ScreenItem>& out) {
-    detail::ScreenBuilder builder(&out);
     // Drawing walks anyway: with checks, a frame whose UI did not change says so.
-    const bool verify = ZG_CHECKS_ON && Unchanged();
-    std::vector<Target> kept;
-    if (verify) kept = _targets;
-    _verifying = verify;
+    if (ZG_CHECKS_ON && Unchanged()) CheckAgainstFresh();
+    detail::ScreenBuilder builder(&out);
     LayOut(builder);
-    _verifying = false;
-    if (verify) CheckKeptTargets(kept);
     _stale = true;
 }
 
 void UiWorld::Layout() {
-    detail::ScreenBuilder none(nullptr);
     if (Unchanged()) {
         _stale = false;
-        if (ZG_CHECKS_ON) CheckAgainstWhole();
+        if (ZG_CHECKS_ON) CheckAgainstFresh();
         return;
     }
     const bool partial = OnlyObjectsChanged();
-    LayOut(none, partial);
-    if (ZG_CHECKS_ON && partial) CheckAgainstWhole();
-}
-
-void UiWorld::CheckAgainstWhole() {
     detail::ScreenBuilder none(nullptr);
-    const std::vector<Target> kept = _targets;
-    _verifying = true;
-    LayOut(none);
-    _verifying = false;
-    CheckKeptTargets(kept);
+    LayOut(none, partial);
+    if (ZG_CHECKS_ON && partial) CheckAgainstFresh();
 }
 
 bool UiWorld::OnlyObjectsChanged() {
@@ -146,42 +139,90 @@ bool UiWorld::OnlyObjectsChanged() {
     return true;
 }
 
-void UiWorld::CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const {
-    ZG_CHECK(_keptPartial || keptPass + 1 == _pass,
-             "{0}: the UI kept its last layout although this object is laid out now and was not then; a "
-             "write that shows it did not count as a UI change (UiWorld::Changed)",
-             ObjectPath::Of(rt.gameObject()));
-    ZG_CHECK(SameRect(kept, rt._screenRect),
-             "{0}: the UI kept its last layout here although its screenRect is now [{1}, {2}, {3}, {4}], not "
-             "the kept "
-             "[{5}, {6}, {7}, {8}]; a write to what a layout reads did not count as a UI change "
+void UiWorld::CheckAgainstFresh() const {
+    std::vector<Canvas*> sorted;
+    SortCanvases(sorted);
+    std::vector<Target> targets;
+    const Vector2 screen = Input::screenSize();
+    for (const Canvas* c : sorted) {
+        const float scale = c->ScaleFor(screen);
+        RectTransform::Frame frame;
+        frame.rect = Rect{0, 0, screen.x / scale, screen.y / scale};
+        const Transform& t = c->transform();
+        if (const RectTransform* rt = AsRect(t))
+            if (const Graphic* g = rt->_graphic; g && g->raycastTarget)
+                targets.push_back({Rect{0, 0, screen.x, screen.y}, &rt->gameObject()});
+        CheckFresh(t, frame, scale, false, Rect{}, targets);
+    }
+    const size_t n = std::min(targets.size(), _targets.size());
+    for (size_t i = 0; i < n; ++i) {
+        [[maybe_unused]] const Target& kept = _targets[i];
+        [[maybe_unused]] const Target& fresh = targets[i];
+        ZG_CHECK(kept.object == fresh.object && SameRect(kept.rect, fresh.rect),
+                 "{0}: the UI kept its last layout although hit target {1} is now {0} at [{2}, {3}, {4}, "
+                 "{5}], where {6} was kept; a write that changes the hit targets did not count as a UI "
+                 "change (UiWorld::Changed)",
+                 ObjectPath::Of(*fresh.object), i, fresh.rect.x, fresh.rect.y, fresh.rect.width,
+                 fresh.rect.height, ObjectPath::Of(*kept.object));
+    }
+    [[maybe_unused]] const GameObject* extra =
+        _targets.size() > n ? _targets[n].object : (targets.size() > n ? targets[n].object : nullptr);
+    ZG_CHECK(!extra,
+             "{0}: the UI kept its last layout although the hit targets are now {1}, not the kept {2}, "
+             "this one {3}; a write that changes the hit targets did not count as a UI change "
              "(UiWorld::Changed)",
-             ObjectPath::Of(rt.gameObject()), rt._screenRect.x, rt._screenRect.y, rt._screenRect.width,
-             rt._screenRect.height, kept.x, kept.y, kept.width, kept.height);
-    (void)rt, (void)kept, (void)keptPass;
+             ObjectPath::Of(*extra), targets.size(), _targets.size(), _targets.size() > n ? "gone" : "new");
 }
 
-void UiWorld::CheckKeptTargets(const std::vector<Target>& kept) const {
-    const size_t n = std::min(kept.size(), _targets.size());
-    for (size_t i = 0; i < n; ++i) {
-        [[maybe_unused]] const Target& was = kept[i];
-        [[maybe_unused]] const Target& now = _targets[i];
-        ZG_CHECK(
-            was.object == now.object && SameRect(was.rect, now.rect),
-            "{0}: the UI kept its last layout although hit target {1} is now {0} at [{2}, {3}, {4}, {5}], "
-            "where {6} was kept; a write that changes the hit targets did not count as a UI change "
-            "(UiWorld::Changed)",
-            ObjectPath::Of(*now.object), i, now.rect.x, now.rect.y, now.rect.width, now.rect.height,
-            ObjectPath::Of(*was.object));
+void UiWorld::CheckFresh(const Transform& parent, const RectTransform::Frame& frame, float scale,
+                         bool clipped, Rect clip, std::vector<Target>& targets) const {
+    for (const Transform* child : parent.children()) {
+        const GameObject& obj = child->gameObject();
+        if (!obj.activeInHierarchy()) continue;
+        RectTransform::Frame own = frame;
+        bool innerClipped = clipped;
+        Rect innerClip = clip;
+        if (const RectTransform* rt = AsRect(*child)) {
+            Rect canvasRect, screenRect;
+            own = rt->FrameIn(frame, scale, canvasRect, screenRect);
+            ZG_CHECK(SameValues(screenRect, rt->_screenRect),
+                     "{0}: the UI kept its last layout here although its screenRect is now [{1}, {2}, {3}, "
+                     "{4}], not the kept [{5}, {6}, {7}, {8}]; a write to what a layout reads did not count "
+                     "as a UI change (UiWorld::Changed)",
+                     ObjectPath::Of(obj), screenRect.x, screenRect.y, screenRect.width, screenRect.height,
+                     rt->_screenRect.x, rt->_screenRect.y, rt->_screenRect.width, rt->_screenRect.height);
+            if (const Graphic* g = rt->_graphic; g && g->raycastTarget) {
+                // Cut as the layout cuts its own, from the rectangle it kept.
+                const Rect r = clipped ? Intersect(rt->_screenRect, clip) : rt->_screenRect;
+                if (r.width > 0 && r.height > 0) targets.push_back({r, const_cast<GameObject*>(&obj)});
+            }
+            if (rt->_clips) {
+                innerClip = clipped ? Intersect(clip, rt->_screenRect) : rt->_screenRect;
+                innerClipped = true;
+            }
+        }
+        if (!child->children().empty()) CheckFresh(*child, own, scale, innerClipped, innerClip, targets);
     }
-    const GameObject* extra =
-        kept.size() > n ? kept[n].object : (_targets.size() > n ? _targets[n].object : nullptr);
-    ZG_CHECK(
-        !extra,
-        "{0}: the UI kept its last layout although the hit targets were {1} and are now {2}, this one {3}; a "
-        "write that changes the hit targets did not count as a UI change (UiWorld::Changed)",
-        ObjectPath::Of(*extra), kept.size(), _targets.size(), kept.size() > n ? "gone" : "new");
-    (void)n, (void)extra;
+}
+
+void UiWorld::SortCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (Canvas* c : _canvases) {
+        bool nested = false;
+        for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent())
+            if (const Canvas* above = t->gameObject().GetComponent<Canvas>())
+                nested = above->isActiveAndEnabled();
+        if (!nested) out.push_back(c);
+    }
+    // Stable, and by insertion: there are a handful of canvases, and
+    // std::stable_sort would take a buffer from the heap every frame.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder < out[j - 1]->sortingOrder; --j)
+            out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void UiWorld::LayOut(detail::ScreenBuilder& out, bool partial) {
@@ -190,7 +231,6 @@ void UiWorld::LayOut(detail::ScreenBuilder& out, bool partial) {
     // A partial layout copies the runs of targets it keeps from the last list.
     _keptTargets.swap(_targets);
     _targets.clear();
-    _keptPartial = _partial;
     _partial = partial;
     const Vector2 screen = Input::screenSize();
     _laidOut = true;
@@ -200,23 +240,7 @@ void UiWorld::LayOut(detail::ScreenBuilder& out, bool partial) {
     _seenCanvases.clear();
     for (const Canvas* c : _canvases)
         _seenCanvases.push_back({c, c->sortingOrder, c->ScaleFor(screen)});
-    _sorted.clear();
-    for (Canvas* c : _canvases) {
-        bool nested = false;
-        for (const Transform* t = c->transform().parent(); t && !nested; t = t->parent())
-            if (const Canvas* above = t->gameObject().GetComponent<Canvas>())
-                nested = above->isActiveAndEnabled();
-        if (!nested) _sorted.push_back(c);
-    }
-    // Stable, and by insertion: there are a handful of canvases, and
-    // std::stable_sort would take a buffer from the heap every frame.
-    for (size_t i = 1; i < _sorted.size(); ++i) {
-        Canvas* c = _sorted[i];
-        size_t j = i;
-        for (; j > 0 && c->sortingOrder < _sorted[j - 1]->sortingOrder; --j)
-            _sorted[j] = _sorted[j - 1];
-        _sorted[j] = c;
-    }
+    SortCanvases(_sorted);
     for (Canvas* c : _sorted) {
         const float scale = c->ScaleFor(screen);
         RectTransform::Frame frame;
@@ -224,8 +248,6 @@ void UiWorld::LayOut(detail::ScreenBuilder& out, bool partial) {
         const Transform& t = c->transform();
         t._inUi = true;
         if (RectTransform* rt = AsRect(t)) {
-            const Rect kept = rt->_screenRect;
-            const uint32_t keptPass = rt->_pass;
             // The canvas is the screen, whatever its own fields say.
             rt->_frame = frame;
             rt->_laidOut = false;
@@ -233,7 +255,6 @@ void UiWorld::LayOut(detail::ScreenBuilder& out, bool partial) {
             rt->_screenRect = Rect{0, 0, screen.x, screen.y};
             rt->_canvasScale = scale;
             rt->_pass = _pass;
-            if (ZG_CHECKS_ON && _verifying) CheckKept(*rt, kept, keptPass);
             if (Graphic* g = rt->_graphic) {
                 if (g->raycastTarget) _targets.push_back({rt->_screenRect, &rt->gameObject()});
                 if (out.drawing()) {
@@ -271,14 +292,11 @@ void UiWorld::Walk(const Transform& parent, const RectTransform::Frame& frame, f
                 rt->_pass = _pass;
                 continue;
             }
-            const Rect kept = rt->_screenRect;
-            const uint32_t keptPass = rt->_pass;
             own = &rt->Layout(frame, scale);
             rt->_pass = _pass;
             rt->_changedBelow = false;
             rt->_keptClipped = clipped;
             rt->_keptClip = clip;
-            if (ZG_CHECKS_ON && _verifying) CheckKept(*rt, kept, keptPass);
             if (Graphic* g = rt->_graphic) {
                 if (g->raycastTarget) {
                     const Rect r = clipped ? Intersect(rt->_screenRect, clip) : rt->_screenRect;

@@ -20,9 +20,10 @@
 // rectangles above it, and the next layout walks only the marked paths: a
 // subtree nothing in which changed, laid out in the same parent rectangle and
 // clip as before, keeps its rectangles and its run of hit targets. Drawing
-// always walks the whole UI, to draw. With the engine's checks on, a skipped
-// or partial layout is followed by a whole one that must find what was kept,
-// so every test of the UI is also a test of the counting.
+// always walks the whole UI, to draw. With the engine's checks on, after a
+// skipped or partial layout every rectangle and the hit targets are worked out
+// again from scratch, without touching what was kept, and must be what it
+// holds: every test of the UI is also a test of the counting.
 
 #include "engine/internal/DrawList.h"
 #include "engine/internal/InputQueue.h"
@@ -106,11 +107,12 @@ private:
     bool OnlyObjectsChanged();
     // Nothing a layout reads changed since the last one.
     bool Unchanged() { return OnlyObjectsChanged() && _changes == _seenChanges; }
-    // With checks: the layout just done (skipped or partial) is what a whole one gives.
-    void CheckAgainstWhole();
-    // With checks: the layout just done found the rectangle the last one left.
-    void CheckKept(const RectTransform& rt, const Rect& kept, uint32_t keptPass) const;
-    void CheckKeptTargets(const std::vector<Target>& kept) const;
+    // The canvases that are not inside another, in drawing order.
+    void SortCanvases(std::vector<Canvas*>& out) const;
+    // With checks: what the UI holds is what a layout from scratch gives.
+    void CheckAgainstFresh() const;
+    void CheckFresh(const Transform& parent, const RectTransform::Frame& frame, float scale, bool clipped,
+                    Rect clip, std::vector<Target>& targets) const;
 
     std::vector<Canvas*> _canvases;
     std::vector<ScrollRect*> _scrollRects;
@@ -125,12 +127,10 @@ private:
     // As the last layout saw them.
     uint64_t _seenChanges = 0;
     uint64_t _seenWholeChanges = 0;
-    bool _partial = false;     // the last layout was partial: rectangles it kept carry older passes
-    bool _keptPartial = false; // the same of the layout before, while one is done
+    bool _partial = false; // this layout may keep subtrees
     bool _laidOut = false;
     Vector2 _seenScreen{0, 0};
     std::vector<CanvasSeen> _seenCanvases;
-    bool _verifying = false; // checks only: this layout should find what was kept
 };
 
 } // namespace zg
