@@ -16,7 +16,7 @@
 // last ones. A rectangle whose inputs did not change since the last layout is
 // not computed again. Every setter here, like the writes to anything else a
 // layout reads, counts as a change of the UI, so that a frame whose UI did not
-// change skips its layout, and one that changed a part lays out only that part
+// change skips its layout, and one that changed a few objects lays out only those
 // (engine/internal/UiWorld.h).
 
 #include "engine/Math.h"
