@@ -107,7 +107,8 @@ void AdOverlayScreen::Refresh(double elapsed) {
     // One countdown: a rewarded advert's to its reward, an interstitial's to its close.
     SetText(_seconds, std::to_string(rewarded ? left : closable));
     if (RectTransform* fill = _fill.Get())
-        fill->anchorMax.x = static_cast<float>(std::clamp(elapsed / _ad.length, 0.0, 1.0));
+        fill->SetAnchorMax(
+            Vector2(static_cast<float>(std::clamp(elapsed / _ad.length, 0.0, 1.0)), fill->anchorMax().y));
     if (Button* close = _close.Get()) close->gameObject().SetActive(canClose);
     // The close button takes the timer's place.
     if (GameObject* timer = _timer.Get()) timer->SetActive(!canClose);

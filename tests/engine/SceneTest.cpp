@@ -526,7 +526,7 @@ TEST_F(SceneTest, AnObjectNamingARectTransformHasOneInPlaceOfItsTransform) {
     RectTransform* rect = panel->GetComponent<RectTransform>();
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(&panel->transform(), rect);
-    EXPECT_EQ(rect->pivot, Vector2(0, 1));
+    EXPECT_EQ(rect->pivot(), Vector2(0, 1));
     EXPECT_EQ(panel->GetComponent<Holder>()->panel.Get(), rect);
     EXPECT_EQ(engine->activeScene().GetRootGameObjects()[1]->GetComponent<RectTransform>(), nullptr);
     EXPECT_EQ(panel->AddComponent("RectTransform"), nullptr) << "the transform place is taken";

@@ -221,30 +221,30 @@ TEST_F(UiEventTest, ADragScrollsTheListGlidesOnAndIsNoClickOnTheRowItStartedOn) 
     EXPECT_FALSE(Get<Button>("Canvas/List/Viewport/Content/Row1")->IsPressed());
     // The list follows the pointer from where the drag began, 20 screen pixels
     // on: 80 screen pixels, which are 160 reference pixels.
-    EXPECT_NEAR(content->anchoredPosition.y, 160.f, 0.01f);
+    EXPECT_NEAR(content->anchoredPosition().y, 160.f, 0.01f);
     backend->PointerUp();
     backend->Step();
     EXPECT_TRUE(Take().empty()) << "and the release is no click";
-    const float released = content->anchoredPosition.y;
+    const float released = content->anchoredPosition().y;
     EXPECT_GT(Get<ScrollRect>("Canvas/List")->velocity().y, 0.f);
     backend->Step(300);
-    EXPECT_GT(content->anchoredPosition.y, released + 50.f) << "a flick glides on";
+    EXPECT_GT(content->anchoredPosition().y, released + 50.f) << "a flick glides on";
     EXPECT_EQ(Get<ScrollRect>("Canvas/List")->velocity(), Vector2(0, 0)) << "and stops";
-    EXPECT_LE(content->anchoredPosition.y, 1200.f);
+    EXPECT_LE(content->anchoredPosition().y, 1200.f);
 
     // Flung far either way, the list stops at its ends.
     for (const float pull : {2000.f, -4000.f}) {
         const Vector2 at = Centre("Canvas/List");
         Drag(at, at + Vector2{0, pull / 2}, 4);
         backend->Step(300);
-        EXPECT_NEAR(content->anchoredPosition.y, pull > 0 ? 1200.f : 0.f, 0.01f) << pull;
+        EXPECT_NEAR(content->anchoredPosition().y, pull > 0 ? 1200.f : 0.f, 0.01f) << pull;
     }
 
     // A tap without a drag is a click on the row.
     Take();
     Tap("Canvas/List/Viewport/Content/Row2");
     EXPECT_EQ(Take(), (std::vector<std::string>{"row2.Down", "row2.Up", "row2.Click"}));
-    EXPECT_NEAR(content->anchoredPosition.y, 0.f, 0.01f);
+    EXPECT_NEAR(content->anchoredPosition().y, 0.f, 0.01f);
 }
 
 TEST_F(UiEventTest, TheWheelScrollsTheListUnderTheMouseUpToItsEnds) {
@@ -269,8 +269,8 @@ TEST_F(UiEventTest, TheWheelScrollsTheListUnderTheMouseUpToItsEnds) {
         backend->PointerMove(over == "Canvas" ? Vector2{530, 950} : Centre(over));
         engine->core().input().Push(detail::InputEvent::Wheel({0, c.notches}));
         backend->Step();
-        EXPECT_EQ(content->anchoredPosition.y, c.listAt) << c.over << " " << c.notches;
-        EXPECT_EQ(shortContent->anchoredPosition.y, c.shortAt) << c.over << " " << c.notches;
+        EXPECT_EQ(content->anchoredPosition().y, c.listAt) << c.over << " " << c.notches;
+        EXPECT_EQ(shortContent->anchoredPosition().y, c.shortAt) << c.over << " " << c.notches;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace zg;
 using namespace zg::test;
@@ -204,6 +205,81 @@ TEST_F(UiLayoutTest, APressFindsTheTopmostRaycastTargetUnderIt) {
     for (const Case& c : cases) {
         GameObject* hit = engine->core().ui().Raycast(c.reference * 0.5f);
         EXPECT_EQ(hit ? hit->name : "nothing", c.hit) << c.reference.x << ", " << c.reference.y;
+    }
+}
+
+// A layout is skipped while nothing it reads has changed: each write here must
+// count as a change, or the press would land where things were (and, with the
+// engine's checks on, the skipped layout's check names the object).
+TEST_F(UiLayoutTest, APressFindsWhatEachKindOfWriteLeftOnTheScreen) {
+    assets.Write("scenes/Main.json",
+                 CanvasScene(UiObject("Back", Stretch, R"({"type": "Image"})") + ", " +
+                             UiObject("A", At(0, 0, 300, 300, 200, 200), R"({"type": "Image"})") + ", " +
+                             UiObject("B", At(0, 0, 300, 300, 200, 200), R"({"type": "Image"})") + ", " +
+                             UiObject("Off", At(0, 0, 800, 800, 200, 200), R"({"type": "Image"})")
+                                 .insert(1, R"("active": false, )") +
+                             ", " +
+                             UiObject("Group", At(0, 0, 300, 1500, 200, 200), "",
+                                      UiObject("Inner", Stretch, R"({"type": "Image"})"))));
+    StartEngine();
+    Load("Main");
+    UiWorld& ui = engine->core().ui();
+    // As the loader and the driver's set reach a field: by its registered name.
+    auto field = [](Component* c, const char* name) {
+        return ComponentRegistry::Instance().Find(*c)->FindField(name)->address(c);
+    };
+    struct Step {
+        const char* write;
+        std::function<void()> apply;
+        Vector2 reference; // where the press lands, in reference pixels
+        const char* hit;
+    };
+    const Step steps[] = {
+        {"nothing yet", [] {}, {300, 300}, "B"},
+        // Nothing in the child changed, but it moves with its parent.
+        {"a parent's rectangle",
+         [&] {
+             Get<RectTransform>("Canvas/Group")->SetAnchoredPosition({800, 1500});
+         },
+         {800, 1500},
+         "Inner"},
+        {"sibling order", [&] { Find("Canvas/B")->transform().SetSiblingIndex(0); }, {300, 300}, "A"},
+        {"a rectangle field reached by name",
+         [&] {
+             *static_cast<Vector2*>(field(Get<RectTransform>("Canvas/A"), "anchoredPosition")) = {800, 300};
+         },
+         {300, 300},
+         "Back"},
+        {"activation", [&] { Find("Canvas/Off")->SetActive(true); }, {800, 800}, "Off"},
+        {"raycastTarget reached by name",
+         [&] { *static_cast<bool*>(field(Get<Image>("Canvas/Off"), "raycastTarget")) = false; },
+         {800, 800},
+         "Back"},
+        {"local scale",
+         [&] {
+             Find("Canvas/A")->transform().SetLocalScale({0, 0, 1});
+         },
+         {800, 300},
+         "Back"},
+        {"a setter",
+         [&] {
+             Get<RectTransform>("Canvas/B")->SetSizeDelta({0, 0});
+         },
+         {300, 300},
+         "Back"},
+        {"a graphic disabled", [&] { Get<Image>("Canvas/Back")->SetEnabled(false); }, {300, 300}, "nothing"},
+        {"reparenting", [&] { Find("Canvas/A")->transform().SetParent(nullptr); }, {800, 300}, "nothing"},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        // As a frame would: the behaviours write, the UI's step lays out.
+        ui.Layout();
+        GameObject* hit = ui.Raycast(step.reference * 0.5f);
+        EXPECT_EQ(hit ? hit->name : "nothing", step.hit) << step.write;
+        // And again with no write between: the kept layout answers the same.
+        hit = ui.Raycast(step.reference * 0.5f);
+        ui.Layout();
+        EXPECT_EQ(hit ? hit->name : "nothing", step.hit) << step.write << ", kept";
     }
 }
 

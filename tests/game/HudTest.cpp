@@ -211,7 +211,7 @@ TEST_F(HudTest, ARewardsCoinsFlyIntoTheCounterWhichPopsAsTheyLandAndStartAgainWi
     StartHud();
     RunUntil(1.0);
     RectTransform& coin = *Find("Canvas/GameUI/FXDiamond/Coin1")->GetComponent<RectTransform>();
-    const Vector2 home = coin.anchoredPosition;
+    const Vector2 home = coin.anchoredPosition();
     const Rect icon = Find("Canvas/GameUI/Coin/Icon")->GetComponent<RectTransform>()->screenRect();
     auto distanceToIcon = [&] {
         const Rect r = coin.screenRect();
@@ -222,7 +222,7 @@ TEST_F(HudTest, ARewardsCoinsFlyIntoTheCounterWhichPopsAsTheyLandAndStartAgainWi
         SCOPED_TRACE(reward);
         GameUI::Inst->ShowReward(10.f);
         backend->Step();
-        EXPECT_EQ(coin.anchoredPosition, home) << "each reward's coins start in the burst";
+        EXPECT_EQ(coin.anchoredPosition(), home) << "each reward's coins start in the burst";
         EXPECT_TRUE(Shown("Canvas/GameUI/FXDiamond/Coin1"));
         const float start = distanceToIcon();
         backend->RunSeconds(0.9);

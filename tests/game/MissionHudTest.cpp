@@ -95,10 +95,10 @@ TEST_F(MissionHudTest, TheCounterFollowsTheSquadAcrossTheScreenAndHidesWhenItIsG
     BeginWithHud(1);
     GoLive();
     RectTransform& rect = *Find("Canvas/Squad")->GetComponent<RectTransform>();
-    const float centre = rect.anchoredPosition.x;
+    const float centre = rect.anchoredPosition().x;
     Squad().SetLocalPosition(Vector3(2, 0, 0));
     backend->Step();
-    EXPECT_GT(rect.anchoredPosition.x, centre + 20.f) << "right of the road is right on screen";
+    EXPECT_GT(rect.anchoredPosition().x, centre + 20.f) << "right of the road is right on screen";
     Squad().GetChild(0)->gameObject().SetActive(false);
     Destroy(&Squad().GetChild(0)->gameObject());
     backend->Step(2);
@@ -116,11 +116,11 @@ TEST_F(MissionHudTest, TheBarFillsWithTheShareOfTheRoadRunAndIsFullAtTheEnd) {
         const float share = Squad().position().z / endZ;
         EXPECT_GT(share, 0.f);
         EXPECT_NEAR(bar.Share(), share, 0.01f);
-        EXPECT_EQ(fill.anchorMax.x, bar.Share());
+        EXPECT_EQ(fill.anchorMax().x, bar.Share());
     }
     Control().ArriveEnd();
     backend->Step();
-    EXPECT_EQ(fill.anchorMax.x, 1.f);
+    EXPECT_EQ(fill.anchorMax().x, 1.f);
 }
 
 TEST_F(MissionHudTest, OnlyTheFirstLevelShowsTheHandThatSweepsFromSideToSide) {
@@ -134,8 +134,8 @@ TEST_F(MissionHudTest, OnlyTheFirstLevelShowsTheHandThatSweepsFromSideToSide) {
         float left = 0, right = 0;
         for (int frame = 0; frame < 150; ++frame) {
             backend->Step();
-            left = std::min(left, hand.anchoredPosition.x);
-            right = std::max(right, hand.anchoredPosition.x);
+            left = std::min(left, hand.anchoredPosition().x);
+            right = std::max(right, hand.anchoredPosition().x);
         }
         EXPECT_LT(left, -150.f);
         EXPECT_GT(right, 150.f);

@@ -30,6 +30,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     Color drawnColor() const;
+    // Its fields reached by name: raycastTarget may have changed.
+    void FieldReached();
 
 private:
     friend class Selectable;

@@ -384,6 +384,10 @@ public:
             _e.fields.push_back(FieldInfo{std::move(name), &TypeOf<M>(),
                                           [member](void* owner) -> void* {
                                               C* self = static_cast<C*>(static_cast<Base*>(owner));
+                                              // Whoever asks may write: a type whose
+                                              // fields others depend on hears of it.
+                                              if constexpr (requires(C & c) { c.FieldReached(); })
+                                                  self->FieldReached();
                                               return &(self->*member);
                                           },
                                           _e.name, flags});

@@ -53,6 +53,7 @@ public:
     void SetLocalScale(const Vector3& s) {
         _localScale = s;
         MarkDirty();
+        if (_inUi) UiChanged();
     }
     Vector3 localEulerAngles() const { return Math::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Math::Euler(e)); }
@@ -130,6 +131,8 @@ private:
     friend class Animator;
     friend class RenderWorld;
     friend class MonoBehaviour;
+    friend class UiWorld;
+    friend class RectTransform;
     // Asks the cache for what a behaviour moving this transform reads and
     // writes (the fields from _dirty to _parent), a few behaviours ahead.
     void PrefetchPose() const {
@@ -145,6 +148,8 @@ private:
     // The sibling indices of parent's children from index from on.
     static void Renumber(Transform& parent, size_t from);
     void MarkDirty();
+    // A write here that may change a layout or the hit targets (UiWorld::Changed).
+    void UiChanged();
     // For a transform whose world values are all current, after a write that
     // kept them so (its own world pose worked out at once): what depends on
     // it, its matrix and its children, is out of date.
@@ -185,6 +190,9 @@ private:
     // a renderer stops here without reading the object itself.
     Animator* _animator = nullptr;
     int32_t _siblingIndex = 0; // the place in the parent's children, while there is a parent
+    // Under a canvas, or was: its scale, parenting, order and activation count
+    // as UI changes. A 3D object never has it, so its writes never pay for the UI.
+    mutable bool _inUi = false;
     mutable glm::mat4 _worldMatrix{1.f};
 };
 

@@ -57,6 +57,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && _activeSelf && !_building;
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    // An object that was never laid out may still be the first child under the UI to show.
+    const Transform* p = _transform->_parent;
+    if (_transform->_inUi || (p && p->_inUi)) _transform->UiChanged();
     detail::EngineCore& core = Engine::Get().core();
     // Callbacks may add components or children; walk what is there by index.
     for (size_t i = 0; i < _components.size(); ++i) {

@@ -192,10 +192,15 @@ void Transform::JoinChildren(Transform& parent) {
     _parent = &parent;
     _siblingIndex = static_cast<int32_t>(parent._children.size());
     parent._children.push_back(this);
+    if (parent._inUi) {
+        _inUi = true;
+        UiChanged();
+    }
 }
 
 void Transform::Detach() {
     if (!_parent) return;
+    if (_inUi || _parent->_inUi) UiChanged();
     ChildList& siblings = _parent->_children;
     const size_t at = static_cast<size_t>(_siblingIndex);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
@@ -212,6 +217,7 @@ void Transform::DetachAll(const std::vector<Transform*>& leaving) {
     from.reserve(leaving.size());
     for (Transform* t : leaving)
         if (t->_parent && !t->_leaving) {
+            if (t->_inUi || t->_parent->_inUi) t->UiChanged();
             t->_leaving = true;
             from.emplace_back(t->_parent, t->_siblingIndex);
         }
@@ -272,6 +278,7 @@ Transform* Transform::GetChild(int index) const {
 
 void Transform::SetSiblingIndex(int index) {
     if (!_parent) return;
+    if (_inUi || _parent->_inUi) UiChanged();
     ChildList& s = _parent->_children;
     const int from = _siblingIndex;
     s.erase(s.begin() + from);

@@ -82,11 +82,11 @@ template <> struct StructFields<AnimatorState> {
 void RegisterEngineComponents(ComponentRegistry& r) {
     RegisterPhysicsComponents(r);
     r.Add<RectTransform>("RectTransform")
-        .Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("anchorMin", &RectTransform::_anchorMin)
+        .Field("anchorMax", &RectTransform::_anchorMax)
+        .Field("pivot", &RectTransform::_pivot)
+        .Field("anchoredPosition", &RectTransform::_anchoredPosition)
+        .Field("sizeDelta", &RectTransform::_sizeDelta);
     r.Add<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

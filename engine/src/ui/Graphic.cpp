@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Selectable.h"
+#include "engine/internal/UiWorld.h"
 
 #include "scene/JsonValues.h"
 
@@ -13,6 +14,7 @@ namespace zg {
 
 Graphic::~Graphic() {
     if (_joined && _joined->_graphic == this) _joined->_graphic = nullptr;
+    UiWorld::Changed();
 }
 
 void Graphic::OnEnable() {
@@ -30,11 +32,17 @@ void Graphic::OnEnable() {
     }
     rect._graphic = this;
     _joined = &rect;
+    UiWorld::Changed(rect);
 }
 
 void Graphic::OnDisable() {
     if (_joined && _joined->_graphic == this) _joined->_graphic = nullptr;
+    if (_joined) UiWorld::Changed(*_joined);
     _joined = nullptr;
+}
+
+void Graphic::FieldReached() {
+    UiWorld::Changed(transform());
 }
 
 Color Graphic::drawnColor() const {

@@ -31,7 +31,10 @@ void ScrollRect::Awake() {
         if (Transform* t = transform().Find("Viewport")) viewport = dynamic_cast<RectTransform*>(t);
     if (!content)
         if (Transform* t = transform().Find("Viewport/Content")) content = dynamic_cast<RectTransform*>(t);
-    if (RectTransform* v = viewport.Get()) v->_clips = true;
+    if (RectTransform* v = viewport.Get()) {
+        v->_clips = true;
+        UiWorld::Changed(*v);
+    }
 }
 
 void ScrollRect::OnEnable() {
@@ -54,7 +57,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
     _dragging = true;
     _velocity = {0, 0};
     _pointerStart = data.position;
-    _contentStart = _previous = c->anchoredPosition;
+    _contentStart = _previous = c->anchoredPosition();
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {
@@ -79,7 +82,7 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     if (!c) return;
     // The wheel turned away from the player shows what is above: the content moves down.
     const Vector2 s = data.scrollDelta;
-    Vector2 to = c->anchoredPosition;
+    Vector2 to = c->anchoredPosition();
     if (vertical) to.y -= s.y * scrollSensitivity;
     if (horizontal) to.x -= (vertical || s.x != 0 ? s.x : -s.y) * scrollSensitivity;
     _velocity = {0, 0};
@@ -105,15 +108,15 @@ Vector2 ScrollRect::Clamped(Vector2 anchored) const {
 
 void ScrollRect::SetContent(Vector2 anchored) {
     RectTransform* c = content.Get();
-    if (!c || c->anchoredPosition == anchored) return;
-    c->anchoredPosition = anchored;
+    if (!c || c->anchoredPosition() == anchored) return;
+    c->SetAnchoredPosition(anchored);
     if (UiWorld* world = UiWorld::Current()) world->Invalidate();
 }
 
 void ScrollRect::Move(float realDelta) {
     const RectTransform* c = content.Get();
     if (!c || realDelta <= 0.f) return;
-    Vector2 at = c->anchoredPosition;
+    Vector2 at = c->anchoredPosition();
     if (_dragging) {
         // Smoothed over a few frames, so the glide after a flick has the flick's speed.
         const Vector2 now = (at - _previous) / realDelta;
@@ -133,7 +136,7 @@ void ScrollRect::Move(float realDelta) {
         if (kept.y != at.y) _velocity.y = 0;
         SetContent(kept);
     }
-    _previous = c->anchoredPosition;
+    _previous = c->anchoredPosition();
 }
 
 } // namespace zg

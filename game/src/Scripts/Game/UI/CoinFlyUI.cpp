@@ -22,7 +22,7 @@ void CoinFlyUI::Awake() {
     for (Transform* child : transform().children()) {
         if (child->gameObject().name.rfind("Coin", 0) != 0) continue;
         if (RectTransform* rect = child->gameObject().GetComponent<RectTransform>())
-            _coins.push_back(Coin{rect, rect->anchoredPosition, false});
+            _coins.push_back(Coin{rect, rect->anchoredPosition(), false});
     }
     if (Transform* hud = transform().parent()) {
         if (Transform* target = hud->Find(Target))
@@ -46,7 +46,7 @@ void CoinFlyUI::Reset() {
     for (Coin& coin : _coins) {
         coin.landed = false;
         if (RectTransform* rect = coin.rect.Get()) {
-            rect->anchoredPosition = coin.home;
+            rect->SetAnchoredPosition(coin.home);
             rect->SetLocalScale(Vector3(1, 1, 1));
             rect->gameObject().SetActive(true);
         }
@@ -78,7 +78,7 @@ void CoinFlyUI::Update() {
         }
         // Slow to leave, fast to arrive, as if pulled in.
         const float k = static_cast<float>(t * t);
-        rect->anchoredPosition = coin.home + (goal - coin.home) * k;
+        rect->SetAnchoredPosition(coin.home + (goal - coin.home) * k);
         const float s = 1.f - 0.45f * k;
         rect->SetLocalScale(Vector3(s, s, 1));
     }

@@ -14,7 +14,7 @@ void DragHintUI::Start() {
         gameObject().SetActive(false);
         return;
     }
-    if (const RectTransform* rect = GetComponent<RectTransform>()) _home = rect->anchoredPosition;
+    if (const RectTransform* rect = GetComponent<RectTransform>()) _home = rect->anchoredPosition();
     _start = Time::realtimeSinceStartup();
 }
 
@@ -25,7 +25,7 @@ void DragHintUI::Update() {
     const float angle = static_cast<float>(phase * 2.0 * 3.14159265358979);
     // The finger presses (smaller, lower) while it moves and lifts at the turns.
     const float lift = std::abs(std::cos(angle));
-    rect->anchoredPosition = _home + Vector2(Sweep * std::sin(angle), 14.f * lift);
+    rect->SetAnchoredPosition(_home + Vector2(Sweep * std::sin(angle), 14.f * lift));
     const float s = 0.9f + 0.1f * lift;
     rect->SetLocalScale(Vector3(s, s, 1));
 }

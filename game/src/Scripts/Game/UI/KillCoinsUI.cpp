@@ -43,7 +43,7 @@ bool KillCoinsUI::Launch(const Vector3& world) {
     free->from = pixels / (scale > 0 ? scale : 1.f);
     free->start = Time::realtimeSinceStartup();
     ++_flying;
-    rect->anchoredPosition = free->from;
+    rect->SetAnchoredPosition(free->from);
     rect->SetLocalScale(Vector3(1, 1, 1));
     rect->gameObject().SetActive(true);
     return true;
@@ -73,7 +73,7 @@ void KillCoinsUI::Update() {
         // A hop up first, then pulled in.
         const float k = static_cast<float>(t * t);
         const float hop = 60.f * static_cast<float>(std::sin(t * 3.14159265358979)) * (1.f - k);
-        rect->anchoredPosition = coin.from + (goal - coin.from) * k + Vector2(0, hop);
+        rect->SetAnchoredPosition(coin.from + (goal - coin.from) * k + Vector2(0, hop));
         const float s = 1.f - 0.35f * k;
         rect->SetLocalScale(Vector3(s, s, 1));
     }

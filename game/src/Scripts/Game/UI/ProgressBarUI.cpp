@@ -11,7 +11,7 @@ namespace zg {
 
 void ProgressBarUI::Start() {
     _fill = SceneLookup::Require<RectTransform>(transform(), "Fill", "RectTransform");
-    if (RectTransform* fill = _fill.Get()) fill->anchorMax.x = 0;
+    if (RectTransform* fill = _fill.Get()) fill->SetAnchorMax(Vector2(0, fill->anchorMax().y));
 }
 
 void ProgressBarUI::Update() {
@@ -32,7 +32,7 @@ void ProgressBarUI::Update() {
     const float length = _end->position().z - _startZ;
     const float run = squad->position().z - _startZ;
     _share = control->IsAtEnd() || length <= 0 ? 1.f : std::clamp(run / length, 0.f, 1.f);
-    if (fill->anchorMax.x != _share) fill->anchorMax.x = _share;
+    if (fill->anchorMax().x != _share) fill->SetAnchorMax(Vector2(_share, fill->anchorMax().y));
 }
 
 } // namespace zg

@@ -72,7 +72,7 @@ void SquadCounterUI::LateUpdate() {
     SetVisible(true);
     const float scale = _canvas ? _canvas->ScaleFor(Input::screenSize()) : 1.f;
     const Vector2 at = pixels / (scale > 0 ? scale : 1.f);
-    if (rect->anchoredPosition != at) rect->anchoredPosition = at;
+    if (rect->anchoredPosition() != at) rect->SetAnchoredPosition(at);
     if (_pop > 0) {
         _pop = std::max(0.f, _pop - dt);
         const float t = PopSeconds > 0 ? _pop / PopSeconds : 0.f;
@@ -93,7 +93,7 @@ void SquadCounterUI::LateUpdate() {
             c.a = t < 0.6f ? 1.f : 1.f - (t - 0.6f) / 0.4f;
             delta->color = c;
             if (RectTransform* r = delta->gameObject().GetComponent<RectTransform>())
-                r->anchoredPosition.y = 120.f + kDeltaRise * t;
+                r->SetAnchoredPosition(Vector2(r->anchoredPosition().x, 120.f + kDeltaRise * t));
         }
     }
 }
