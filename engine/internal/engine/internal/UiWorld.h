@@ -122,8 +122,10 @@ private:
     std::vector<Target> _keptTargets; // the layout before's, while a partial one copies from them
     uint32_t _pass = 0;               // layouts so far; a rectangle laid out in the last one has it
     bool _stale = true;
-    inline static uint64_t _changes = 0;
-    inline static uint64_t _wholeChanges = 0;
+    // Shared by the engines of a thread (a write does not know its engine;
+    // another's only costs a needless layout), never by engines on two threads.
+    inline static thread_local uint64_t _changes = 0;
+    inline static thread_local uint64_t _wholeChanges = 0;
     // As the last layout saw them.
     uint64_t _seenChanges = 0;
     uint64_t _seenWholeChanges = 0;
