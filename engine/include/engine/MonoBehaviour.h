@@ -252,15 +252,16 @@ inline bool MonoBehaviour::Overrides(uint16_t hook) const {
 template <class T, int Hook>
 void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, size_t end) {
     // A crowd's behaviours lie all over the slabs, their transforms in slabs
-    // of their own: ask for a behaviour a few calls ahead, and for its
-    // transform once it has come (most Updates move or read their object), so
-    // that the cache misses overlap the calls before them.
+    // of their own: ask for a behaviour and its transform (most Updates move
+    // or read their object) far enough ahead that a miss to memory, several
+    // calls long, overlaps the calls before it. Both pointers are in the
+    // entry, so neither ask waits for the other.
     // Behaviours of one object share a transform: it is asked for once.
-    constexpr size_t Ahead = 4;
+    constexpr size_t Ahead = 16;
     const Transform* asked = nullptr;
     for (size_t i = begin; i < end; ++i) {
-        if (i + 2 * Ahead < end) {
-            const char* next = reinterpret_cast<const char*>(list[i + 2 * Ahead].behaviour);
+        if (i + Ahead < end) {
+            const char* next = reinterpret_cast<const char*>(list[i + Ahead].behaviour);
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
         }
