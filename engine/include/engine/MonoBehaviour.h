@@ -255,25 +255,12 @@ void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, 
     // of their own: ask for a behaviour and its transform (most Updates move
     // or read their object) far enough ahead that a miss to memory, several
     // calls long, overlaps the calls before it. Both pointers are in the
-    // entry, so neither ask waits for the other.
-    // Behaviours of one object share a transform: it is asked for once.
+    // entry, so neither ask waits for the other. Behaviours of one object ask
+    // for their transform again: a line on its way or in the cache costs the
+    // ask alone, less than testing for it.
     constexpr size_t Ahead = 16;
-    const Transform* asked = nullptr;
-    for (size_t i = begin; i < end; ++i) {
-        if (i + Ahead < end) {
-            const char* next = reinterpret_cast<const char*>(list[i + Ahead].behaviour);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-        }
-        if (i + Ahead < end) {
-            const Transform* t = list[i + Ahead].transform;
-            if (t != asked) {
-                t->PrefetchPose();
-                asked = t;
-            }
-        }
-        MonoBehaviour* b = list[i].behaviour;
-        if (!b->_live) continue;
+    const auto call = [](MonoBehaviour* b) {
+        if (!b->_live) return;
         T* t = static_cast<T*>(b);
         if constexpr (Hook == 0) {
             if constexpr (requires { t->T::FixedUpdate(); })
@@ -291,7 +278,21 @@ void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, 
             else
                 b->LateUpdate();
         }
+    };
+    // The calls with an entry Ahead of them, then the last few: the first loop
+    // tests nothing but its end.
+    const size_t asking = end - begin > Ahead ? end - Ahead : begin;
+    size_t i = begin;
+    for (; i < asking; ++i) {
+        const detail::HookEntry& next = list[i + Ahead];
+        const char* nb = reinterpret_cast<const char*>(next.behaviour);
+        __builtin_prefetch(nb);
+        __builtin_prefetch(nb + 64);
+        next.transform->PrefetchPose();
+        call(list[i].behaviour);
     }
+    for (; i < end; ++i)
+        call(list[i].behaviour);
 }
 
 } // namespace zg
