@@ -255,9 +255,9 @@ void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, 
     // of their own: ask for a behaviour and its transform (most Updates move
     // or read their object) far enough ahead that a miss to memory, several
     // calls long, overlaps the calls before it. Both pointers are in the
-    // entry, so neither ask waits for the other. Behaviours of one object ask
-    // for their transform again: a line on its way or in the cache costs the
-    // ask alone, less than testing for it.
+    // entry, so neither ask waits for the other. Behaviours of one object
+    // share a transform: it is asked for once, as idle behaviours do not
+    // read it.
     constexpr size_t Ahead = 16;
     const auto call = [](MonoBehaviour* b) {
         if (!b->_live) return;
@@ -283,12 +283,16 @@ void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, 
     // tests nothing but its end.
     const size_t asking = end - begin > Ahead ? end - Ahead : begin;
     size_t i = begin;
+    const Transform* asked = nullptr;
     for (; i < asking; ++i) {
         const detail::HookEntry& next = list[i + Ahead];
         const char* nb = reinterpret_cast<const char*>(next.behaviour);
         __builtin_prefetch(nb);
         __builtin_prefetch(nb + 64);
-        next.transform->PrefetchPose();
+        if (next.transform != asked) {
+            next.transform->PrefetchPose();
+            asked = next.transform;
+        }
         call(list[i].behaviour);
     }
     for (; i < end; ++i)
