@@ -252,27 +252,15 @@ inline bool MonoBehaviour::Overrides(uint16_t hook) const {
 template <class T, int Hook>
 void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, size_t end) {
     // A crowd's behaviours lie all over the slabs, their transforms in slabs
-    // of their own: ask for a behaviour a few calls ahead, and for its
-    // transform once it has come (most Updates move or read their object), so
-    // that the cache misses overlap the calls before them.
-    // Behaviours of one object share a transform: it is asked for once.
-    constexpr size_t Ahead = 4;
-    const Transform* asked = nullptr;
-    for (size_t i = begin; i < end; ++i) {
-        if (i + 2 * Ahead < end) {
-            const char* next = reinterpret_cast<const char*>(list[i + 2 * Ahead].behaviour);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-        }
-        if (i + Ahead < end) {
-            const Transform* t = list[i + Ahead].transform;
-            if (t != asked) {
-                t->PrefetchPose();
-                asked = t;
-            }
-        }
-        MonoBehaviour* b = list[i].behaviour;
-        if (!b->_live) continue;
+    // of their own: ask for a behaviour and its transform (most Updates move
+    // or read their object) far enough ahead that a miss to memory, several
+    // calls long, overlaps the calls before it. Both pointers are in the
+    // entry, so neither ask waits for the other. Behaviours of one object
+    // share a transform: it is asked for once, as idle behaviours do not
+    // read it.
+    constexpr size_t Ahead = 16;
+    const auto call = [](MonoBehaviour* b) {
+        if (!b->_live) return;
         T* t = static_cast<T*>(b);
         if constexpr (Hook == 0) {
             if constexpr (requires { t->T::FixedUpdate(); })
@@ -290,7 +278,25 @@ void MonoBehaviour::RunHook(std::vector<detail::HookEntry>& list, size_t begin, 
             else
                 b->LateUpdate();
         }
+    };
+    // The calls with an entry Ahead of them, then the last few: the first loop
+    // tests nothing but its end.
+    const size_t asking = end - begin > Ahead ? end - Ahead : begin;
+    size_t i = begin;
+    const Transform* asked = nullptr;
+    for (; i < asking; ++i) {
+        const detail::HookEntry& next = list[i + Ahead];
+        const char* nb = reinterpret_cast<const char*>(next.behaviour);
+        __builtin_prefetch(nb);
+        __builtin_prefetch(nb + 64);
+        if (next.transform != asked) {
+            next.transform->PrefetchPose();
+            asked = next.transform;
+        }
+        call(list[i].behaviour);
     }
+    for (; i < end; ++i)
+        call(list[i].behaviour);
 }
 
 } // namespace zg

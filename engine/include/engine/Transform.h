@@ -39,6 +39,11 @@ using ChildList = std::vector<Transform*, detail::SlabAllocator<Transform*>>;
 
 class Transform : public Component {
 public:
+    // A plain transform comes from a pool of its own, placed so that the pose a
+    // moving behaviour reads and writes (_dirty to _parent) is one cache line.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     Vector3 localPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& p) {
         _localPosition = p;
@@ -134,11 +139,9 @@ private:
     friend class UiWorld;
     friend class RectTransform;
     // Asks the cache for what a behaviour moving this transform reads and
-    // writes (the fields from _dirty to _parent), a few behaviours ahead.
-    void PrefetchPose() const {
-        __builtin_prefetch(&_dirty);
-        __builtin_prefetch(&_parent);
-    }
+    // writes (the fields from _dirty to _parent, one line in a pooled
+    // transform), a few behaviours ahead.
+    void PrefetchPose() const { __builtin_prefetch(&_dirty); }
     void Detach();
     // Each of these leaves its parent; the others keep their order. Linear in
     // the children of the parents concerned, not in how many leave.

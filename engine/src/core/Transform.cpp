@@ -7,13 +7,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace zg {
 
 namespace {
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Blocks of whole cache lines, each starting `lead` bytes into a line, handed
+// out from the start of each slab as SizeClassPool does: transforms made one
+// after another lie side by side, each with its pose in the same place of a
+// line. A freed block waits for the next transform. Main thread only.
+class TransformPool {
+public:
+    static constexpr std::size_t Line = 64;
+    void* Allocate(std::size_t block, std::size_t lead) {
+        if (!_free) Refill(block, lead);
+        FreeBlock* b = _free;
+        _free = b->next;
+        return b;
+    }
+    void Free(void* p) noexcept {
+        FreeBlock* b = static_cast<FreeBlock*>(p);
+        b->next = _free;
+        _free = b;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static constexpr std::size_t SlabBytes = 64 * 1024;
+    void Refill(std::size_t block, std::size_t lead) {
+        char* slab = static_cast<char*>(::operator new (SlabBytes, std::align_val_t{Line}));
+        for (std::size_t at = (SlabBytes - lead) / block; at-- > 0;) {
+            FreeBlock* b = reinterpret_cast<FreeBlock*>(slab + lead + at * block);
+            b->next = _free;
+            _free = b;
+        }
+    }
+    FreeBlock* _free = nullptr;
+};
+TransformPool g_transforms;
+#endif
 
 // The one formula for a child's world position, so that working it out at a
 // write and at a later read gives the same bits: at + q * (s * local), each
@@ -38,6 +78,42 @@ Quaternion InverseRotation(const Quaternion& q) {
 }
 
 } // namespace
+
+// A RectTransform is bigger, and its pose is not what crowds move: it takes
+// the components' blocks.
+void* Transform::operator new(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    return Component::operator new(size);
+#else
+    if (size != sizeof(Transform)) return Component::operator new(size);
+// offsetof in a class with virtual functions: GCC and clang give the offsets,
+// and warn only that the standard does not promise them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t poseFrom = offsetof(Transform, _dirty);
+    constexpr std::size_t poseEnd = offsetof(Transform, _parent) + sizeof(Transform*);
+#pragma GCC diagnostic pop
+    constexpr std::size_t line = TransformPool::Line;
+    // The block starts 16-aligned, as any allocation does, so the pose begins
+    // up to 15 bytes into its line.
+    constexpr std::size_t lead = (line - poseFrom / 16 * 16 % line) % line;
+    static_assert(poseEnd - poseFrom / 16 * 16 <= line, "a transform's pose no longer fits one cache line");
+    constexpr std::size_t block = (sizeof(Transform) + line - 1) / line * line;
+    return g_transforms.Allocate(block, lead);
+#endif
+}
+
+void Transform::operator delete(void* p, std::size_t size) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    Component::operator delete(p, size);
+#else
+    if (size != sizeof(Transform)) {
+        Component::operator delete(p, size);
+        return;
+    }
+    g_transforms.Free(p);
+#endif
+}
 
 void Transform::MarkDirty() {
     ++_poseVersion;
