@@ -72,29 +72,29 @@ TEST(RenderScaleTest, LongFramesLowerItByTheirExcessInWholeStepsDownToTheFloor) 
 TEST(RenderScaleTest, AStepThatSavesNoWorkIsTakenBackAndNotTriedAgainForAWhile) {
     RenderScale s(0.f);
     // Mostly the interface's work: fewer 3D pixels cut it by less than the noise.
-    std::vector<float> scales = Windows(s, 11 * Ms, 1.5 * Ms, 2 + RenderScale::HoldWindows + 2);
+    std::vector<float> scales = Windows(s, 11 * Ms, 1.5 * Ms, 3 + RenderScale::HoldWindows + 1);
     std::vector<float> expected(scales.size(), 1.f);
-    expected[0] = 0.875f;
-    expected[2 + RenderScale::HoldWindows] = 0.875f; // tried again once the hold is over
+    expected[0] = expected[1] = 0.875f;              // judged on the second window
+    expected[3 + RenderScale::HoldWindows] = 0.875f; // tried again once the hold is over
     EXPECT_EQ(scales, expected);
 
     // The same at full size, all constant: taken back, then held.
     RenderScale flat(0.f);
     const std::vector<float> constant = Windows(flat, 12 * Ms, 6);
-    EXPECT_EQ(constant, (std::vector<float>{0.875f, 1.f, 1.f, 1.f, 1.f, 1.f}));
+    EXPECT_EQ(constant, (std::vector<float>{0.875f, 0.875f, 1.f, 1.f, 1.f, 1.f}));
     // Work that grows past the noise while held: the hold ends and the scale goes down.
     EXPECT_FLOAT_EQ(Windows(flat, 0, 16 * Ms, 1).back(), 0.75f);
 }
 
-TEST(RenderScaleTest, AStepHiddenByARisingLoadIsMadeAgainAndKept) {
-    // A level starting: each window draws more than the last, so the window
-    // after a useful step can still take as long as the one before it.
+TEST(RenderScaleTest, AStepUnderARisingLoadIsKept) {
+    // A level starting: each window draws more than the last, so the windows
+    // after a useful step can take longer than the one before it.
     RenderScale s(0.f);
     const double pixels[] = {11, 16, 20, 20, 20, 20};
     std::vector<float> scales;
     for (double p : pixels)
         scales.push_back(Windows(s, 2 * Ms, p * Ms, 1).back());
-    EXPECT_EQ(scales, (std::vector<float>{0.875f, 1.f, 0.625f, 0.625f, 0.625f, 0.625f}));
+    EXPECT_EQ(scales, (std::vector<float>{0.875f, 0.875f, 0.625f, 0.625f, 0.625f, 0.625f}));
 }
 
 TEST(RenderScaleTest, AFewLongFramesInAWindowChangeNothing) {
@@ -121,7 +121,7 @@ TEST(RenderScaleTest, ItRisesOneStepAfterLastingRoomAndDoesNotGoBackAndForth) {
 
     // Work that fits now but would not fit a step up: it stays where it is, for good.
     RenderScale held(0.f);
-    Windows(held, 4 * Ms, 10 * Ms, 2);
+    Windows(held, 4 * Ms, 10 * Ms, 3);
     ASSERT_FLOAT_EQ(held.scale(), 0.75f);
     const std::vector<float> scales = Windows(held, 10 * Ms, 40);
     EXPECT_EQ(scales, std::vector<float>(40, 0.75f));

@@ -10,7 +10,7 @@ void RenderScale::Pin(float scale) {
     _window.clear();
     _calm = 0;
     _stepFrom = 0;
-    _takenBack = false;
+    _settling = false;
     _hold = 0;
     _scale = _chosen ? 1.f : std::clamp(scale, 0.25f, 1.f);
 }
@@ -38,38 +38,36 @@ bool RenderScale::Add(double seconds) {
     const double work = *p90;
     _windowWork = work;
     _window.clear();
+    if (_stepFrom > 0 && _settling) {
+        // The first frames at a new size pay for making it (a target, the
+        // renderer's code for it): too dear to judge the step by.
+        _settling = false;
+        return false;
+    }
     if (_stepFrom > 0) {
         const float from = _stepFrom;
         _stepFrom = 0;
         const double pixels = 1.0 - static_cast<double>(_scale * _scale) / static_cast<double>(from * from);
-        if (work > _stepWork * (1.0 - pixels / 3.0)) {
+        // Work that rose past the noise is a load rising (a level starting),
+        // which says nothing against the step.
+        if (work > _stepWork * (1.0 - pixels / 3.0) && work <= _stepWork * (1.0 + Noise)) {
             Change(from);
-            _takenBack = true;
             _heldWork = work;
             _hold = HoldWindows;
             return true;
         }
     }
-    if (_takenBack) {
-        _takenBack = false;
-        if (work > _heldWork * (1.0 + Noise) && work > Budget && _scale > Floor) {
-            _hold = 0;
-            return StepDown(work); // trusted: not judged again
-        }
-    }
+    // Held, also through windows under the budget, that a scene on the edge of it does not try again soon.
+    const bool held = _hold > 0 && work <= _heldWork * (1.0 + Noise);
+    _hold = held ? _hold - 1 : 0;
     if (work > Budget) {
         _calm = 0;
-        if (_scale <= Floor) return false;
-        if (_hold > 0 && work <= _heldWork * (1.0 + Noise)) {
-            --_hold;
-            return false;
-        }
-        _hold = 0;
+        if (_scale <= Floor || held) return false;
         _stepFrom = _scale;
         _stepWork = work;
+        _settling = true;
         return StepDown(work);
     }
-    _hold = 0;
     if (_scale >= 1.f) return false;
     const float up = std::min(1.f, _scale + StepSize);
     const double grown = work * static_cast<double>(up * up) / static_cast<double>(_scale * _scale);

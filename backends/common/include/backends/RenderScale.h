@@ -12,15 +12,15 @@
 //    next step up, judged as if all the work grew with the pixels (which
 //    overstates it, so a raise does not undo itself), it goes up one step;
 //  - after a change the frames are counted afresh, at the new scale;
-//  - a step down is judged on the window after it: when the work came down
-//    by less than a third of what it would if all of it were pixels, the
-//    pixels are not what costs (the interface, say), and the step is taken
-//    back. The scale then stays for HoldWindows windows while the work stays
-//    within Noise of what it was, so that a scene where it does not pay is
-//    not tried again and again;
-//  - work that rises by more than Noise in the window after a step was taken
-//    back shows a rising load (a level starting) that the step had been
-//    hiding: the step is made again, and trusted.
+//  - a step down is judged on the second window after it (the first pays
+//    for the change of size): when the work came down by less than a third
+//    of what it would if all of it were pixels, the pixels are not what
+//    costs (the interface, say), and the step is taken back. The scale then
+//    stays for HoldWindows windows while the work stays within Noise of what
+//    it was, so that a scene where it does not pay is not tried again and
+//    again;
+//  - work that rose by more than Noise over the step is a rising load (a
+//    level starting), which hides what the step saved: the step stays.
 // The 90th percentile leaves out a few long frames (a scene loading, a
 // hiccup of the system); the gap between Budget and RaiseBelow, and the
 // overstated guess, keep the scale from going back and forth. Scales are
@@ -69,8 +69,8 @@ private:
     // A step down to judge: the scale it left and the work that made it.
     float _stepFrom = 0;
     double _stepWork = 0;
+    bool _settling = false; // the window right after it, not judged
     // A step taken back: the work then, and the windows left to hold the scale.
-    bool _takenBack = false;
     double _heldWork = 0;
     size_t _hold = 0;
 };
