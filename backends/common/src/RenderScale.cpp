@@ -50,7 +50,7 @@ bool RenderScale::Add(double seconds) {
         const double pixels = 1.0 - static_cast<double>(_scale * _scale) / static_cast<double>(from * from);
         // Work that rose past the noise is a load rising (a level starting),
         // which says nothing against the step.
-        if (work > _stepWork * (1.0 - pixels / 3.0) && work <= _stepWork * (1.0 + Noise)) {
+        if (work > _stepWork * (1.0 - pixels / 6.0) && work <= _stepWork * (1.0 + Noise)) {
             Change(from);
             _heldWork = work;
             _hold = HoldWindows;

@@ -13,7 +13,7 @@
 //    overstates it, so a raise does not undo itself), it goes up one step;
 //  - after a change the frames are counted afresh, at the new scale;
 //  - a step down is judged on the second window after it (the first pays
-//    for the change of size): when the work came down by less than a third
+//    for the change of size): when the work came down by less than a sixth
 //    of what it would if all of it were pixels, the pixels are not what
 //    costs (the interface, say), and the step is taken back. The scale then
 //    stays for HoldWindows windows while the work stays within Noise of what
