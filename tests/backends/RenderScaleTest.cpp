@@ -1,10 +1,12 @@
 // The render scale a window chooses from its frames' work: down when frames
-// run long, back up only with clear room, and never back and forth.
+// run long, back up only with clear room, never back and forth, and not
+// down where drawing fewer pixels does not save work.
 
 #include "backends/RenderScale.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace zg {
@@ -18,6 +20,18 @@ std::vector<float> Windows(RenderScale& s, double work, size_t windows) {
     for (size_t w = 0; w < windows; ++w) {
         for (size_t i = 0; i < RenderScale::WindowFrames; ++i)
             s.Add(work);
+        scales.push_back(s.scale());
+    }
+    return scales;
+}
+
+// Frames whose work is fixed plus pixels that shrink with the scale, each way.
+std::vector<float> Windows(RenderScale& s, double fixed, double pixels, size_t windows) {
+    std::vector<float> scales;
+    for (size_t w = 0; w < windows; ++w) {
+        const double scale = s.scale();
+        for (size_t i = 0; i < RenderScale::WindowFrames; ++i)
+            s.Add(fixed + pixels * scale * scale);
         scales.push_back(s.scale());
     }
     return scales;
@@ -40,19 +54,47 @@ TEST(RenderScaleTest, LongFramesLowerItByTheirExcessInWholeStepsDownToTheFloor) 
         std::vector<float> after; // the scale after each window
     };
     const Case cases[] = {
-        // Just over: one step at a time, each change judged on fresh frames.
-        {12 * Ms, {0.875f, 0.75f, 0.625f, 0.5f, 0.5f}},
+        // Just over: one step, and it pays.
+        {12 * Ms, {0.875f, 0.875f, 0.875f}},
         // Twice the budget: as far as the pixels would need at once.
-        {23 * Ms, {0.625f, 0.5f, 0.5f}},
-        {100 * Ms, {0.5f, 0.5f}},
+        {23 * Ms, {0.625f, 0.625f}},
+        {100 * Ms, {0.5f, 0.5f, 0.5f}},
         // Within budget at full size: nothing to do.
         {8 * Ms, {1.f, 1.f, 1.f, 1.f, 1.f, 1.f}},
     };
     for (const Case& c : cases) {
         RenderScale s(0.f);
         ASSERT_TRUE(s.chosen());
-        EXPECT_EQ(Windows(s, c.work, c.after.size()), c.after) << c.work;
+        EXPECT_EQ(Windows(s, 0, c.work, c.after.size()), c.after) << c.work;
     }
+}
+
+TEST(RenderScaleTest, AStepThatSavesNoWorkIsTakenBackAndNotTriedAgainForAWhile) {
+    RenderScale s(0.f);
+    // Mostly the interface's work: fewer 3D pixels cut it by less than the noise.
+    std::vector<float> scales = Windows(s, 11 * Ms, 1.5 * Ms, 3 + RenderScale::HoldWindows + 1);
+    std::vector<float> expected(scales.size(), 1.f);
+    expected[0] = expected[1] = 0.875f;              // judged on the second window
+    expected[3 + RenderScale::HoldWindows] = 0.875f; // tried again once the hold is over
+    EXPECT_EQ(scales, expected);
+
+    // The same at full size, all constant: taken back, then held.
+    RenderScale flat(0.f);
+    const std::vector<float> constant = Windows(flat, 12 * Ms, 6);
+    EXPECT_EQ(constant, (std::vector<float>{0.875f, 0.875f, 1.f, 1.f, 1.f, 1.f}));
+    // Work that grows past the noise while held: the hold ends and the scale goes down.
+    EXPECT_FLOAT_EQ(Windows(flat, 0, 16 * Ms, 1).back(), 0.75f);
+}
+
+TEST(RenderScaleTest, AStepUnderARisingLoadIsKept) {
+    // A level starting: each window draws more than the last, so the windows
+    // after a useful step can take longer than the one before it.
+    RenderScale s(0.f);
+    const double pixels[] = {11, 16, 20, 20, 20, 20};
+    std::vector<float> scales;
+    for (double p : pixels)
+        scales.push_back(Windows(s, 2 * Ms, p * Ms, 1).back());
+    EXPECT_EQ(scales, (std::vector<float>{0.875f, 0.875f, 0.625f, 0.625f, 0.625f, 0.625f}));
 }
 
 TEST(RenderScaleTest, AFewLongFramesInAWindowChangeNothing) {
@@ -65,7 +107,7 @@ TEST(RenderScaleTest, AFewLongFramesInAWindowChangeNothing) {
 
 TEST(RenderScaleTest, ItRisesOneStepAfterLastingRoomAndDoesNotGoBackAndForth) {
     RenderScale s(0.f);
-    Windows(s, 30 * Ms, 3);
+    Windows(s, 0, 40 * Ms, 3);
     ASSERT_FLOAT_EQ(s.scale(), RenderScale::Floor);
     // Clear room: up one step only after CalmWindows windows of it.
     std::vector<float> up = Windows(s, 4 * Ms, RenderScale::CalmWindows);
@@ -79,7 +121,7 @@ TEST(RenderScaleTest, ItRisesOneStepAfterLastingRoomAndDoesNotGoBackAndForth) {
 
     // Work that fits now but would not fit a step up: it stays where it is, for good.
     RenderScale held(0.f);
-    Windows(held, 12 * Ms, 2);
+    Windows(held, 4 * Ms, 10 * Ms, 3);
     ASSERT_FLOAT_EQ(held.scale(), 0.75f);
     const std::vector<float> scales = Windows(held, 10 * Ms, 40);
     EXPECT_EQ(scales, std::vector<float>(40, 0.75f));

@@ -133,6 +133,66 @@ void main() {
 }
 )";
 
+// The colours are flat so that a pixel gets the quad's values exactly, as
+// from a uniform; the uv is mixed per vertex as QuadVertex mixes it.
+const char* const BuiltinShaders::QuadRunVertex = R"(
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aUvRect;
+layout(location = 3) in vec4 aColor;
+out vec2 vUv;
+flat out vec4 vColor;
+void main() {
+    vUv = mix(aUvRect.xy, aUvRect.zw, aCorner);
+    vColor = aColor;
+    gl_Position = aPosition;
+}
+)";
+
+const char* const BuiltinShaders::QuadRunFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+const char* const BuiltinShaders::QuadRunOpaqueFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+const char* const BuiltinShaders::FlatRunVertex = R"(
+layout(location = 0) in vec4 aPosition;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aTexel;
+flat out vec4 vColor;
+flat out vec4 vTexel;
+void main() {
+    vColor = aColor;
+    vTexel = aTexel;
+    gl_Position = aPosition;
+}
+)";
+
+const char* const BuiltinShaders::FlatRunFragment = R"(
+flat in vec4 vColor;
+flat in vec4 vTexel;
+out vec4 fragColor;
+void main() {
+    fragColor = vTexel * vColor;
+}
+)";
+
 const char* const BuiltinShaders::FullScreenVertex = R"(
 out vec2 uv;
 void main() {
@@ -144,9 +204,14 @@ void main() {
 
 const std::vector<BuiltinShaders::Program>& BuiltinShaders::Programs() {
     static const std::vector<Program> programs = {
-        {"mesh", MeshVertex, MeshFragment},      {"batch", BatchVertex, MeshFragment},
-        {"quad", QuadVertex, QuadFragment},      {"opaque quad", QuadVertex, QuadOpaqueFragment},
+        {"mesh", MeshVertex, MeshFragment},
+        {"batch", BatchVertex, MeshFragment},
+        {"quad", QuadVertex, QuadFragment},
+        {"opaque quad", QuadVertex, QuadOpaqueFragment},
         {"flat quad", FlatVertex, FlatFragment},
+        {"quad run", QuadRunVertex, QuadRunFragment},
+        {"opaque quad run", QuadRunVertex, QuadRunOpaqueFragment},
+        {"flat quad run", FlatRunVertex, FlatRunFragment},
     };
     return programs;
 }

@@ -29,6 +29,13 @@ struct BuiltinShaders {
     // A quad of one colour: a flat one, or a picture's part that holds one.
     static const char* const FlatVertex;
     static const char* const FlatFragment;
+    // The three above for many quads in one draw (the interface): each
+    // vertex already in clip space, carrying what the uniforms give there.
+    static const char* const QuadRunVertex;
+    static const char* const QuadRunFragment;
+    static const char* const QuadRunOpaqueFragment;
+    static const char* const FlatRunVertex;
+    static const char* const FlatRunFragment;
     // One triangle over the whole target; uv runs 0..1 over the visible part.
     static const char* const FullScreenVertex;
 

@@ -10,6 +10,11 @@
 // saving to pay for a change of state, without sampling when its part of
 // the picture is one colour (or it has none) and unblended, with nothing to
 // discard, when it comes out opaque.
+//
+// The interface queues its quads instead (Queue, then Flush): each draw call
+// costs a software renderer about as much as a small quad's pixels, so
+// neighbours in the queue that take the same program, picture, blending and
+// clip go to the renderer as one draw, still in their order.
 
 #include "GlMesh.h"
 #include "GlProgram.h"
@@ -19,6 +24,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace zg::gl {
 
@@ -40,15 +46,50 @@ public:
     void Draw(const glm::mat4& mvp, const glm::vec4& color, const glm::vec4& uvRect,
               const Texture* texture) const;
 
+    // A rectangle of pixels a queued quad draws inside; width < 0: anywhere.
+    struct Clip {
+        GLint x = 0, y = 0;
+        GLsizei width = -1, height = -1;
+        bool operator==(const Clip&) const = default;
+    };
+    // As Draw, drawn at the next Flush.
+    void Queue(const glm::mat4& mvp, const glm::vec4& color, const glm::vec4& uvRect, const Texture* texture,
+               const Clip& clip);
+    // Draws the queue, in the state Begin sets, and empties it; the draw calls it took.
+    int Flush();
+
 private:
     enum Kind { Blended, Opaque, Flat, Kinds };
     struct Variant {
         GlProgram program;
         GLint mvp = -1, color = -1, uvRect = -1, texel = -1;
     };
+    // How a quad is drawn, or false when it leaves no pixel.
+    bool Choose(const glm::mat4& mvp, const glm::vec4& color, const glm::vec4& uvRect, const Texture* texture,
+                int& kind, bool& opaque, glm::vec4& texel) const;
+    void SetBlending(bool opaque) const;
+
     std::array<Variant, Kinds> _variants;
     GlMesh _quad;
-    GLuint _white = 0; // the picture of a small flat quad, drawn as a textured one
+    // The queue: four vertices a quad, and its runs of alike quads.
+    struct RunVertex {
+        glm::vec4 position;
+        glm::vec2 corner;
+        glm::vec4 uvRect, color, texel;
+    };
+    struct Run {
+        int kind;
+        bool opaque;
+        GLuint texture; // 0 for a flat quad, which samples none
+        Clip clip;
+        GLsizei first, quads;
+    };
+    std::array<GlProgram, Kinds> _runPrograms;
+    std::vector<RunVertex> _runVertices;
+    std::vector<Run> _runs;
+    GLuint _runVao = 0, _runVbo = 0, _runEbo = 0;
+    size_t _runIndexQuads = 0; // quads the index buffer holds
+    GLuint _white = 0;         // the picture of a small flat quad, drawn as a textured one
     // What the last draw since Begin left set, so that a run of alike quads sets it once.
     mutable int _bound = Blended;
     mutable bool _blending = true;

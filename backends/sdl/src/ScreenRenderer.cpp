@@ -21,20 +21,12 @@ void ScreenRenderer::Draw(const std::vector<detail::DrawList::ScreenItem>& items
     // Pixels with the origin at the bottom left; the quad mesh spans -0.5..0.5.
     const glm::mat4 pixels =
         glm::ortho(0.f, static_cast<float>(target.width), 0.f, static_cast<float>(target.height));
-    bool scissor = false;
     for (const detail::DrawList::ScreenItem& item : items) {
-        const bool clip = item.clip.width >= 0;
-        if (clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(std::floor(item.clip.x)),
-                      static_cast<GLint>(std::floor(item.clip.y)),
-                      static_cast<GLsizei>(std::ceil(item.clip.width)),
-                      static_cast<GLsizei>(std::ceil(item.clip.height)));
-            scissor = true;
-        } else if (scissor) {
-            glDisable(GL_SCISSOR_TEST);
-            scissor = false;
-        }
+        QuadProgram::Clip clip;
+        if (item.clip.width >= 0)
+            clip = {static_cast<GLint>(std::floor(item.clip.x)), static_cast<GLint>(std::floor(item.clip.y)),
+                    static_cast<GLsizei>(std::ceil(item.clip.width)),
+                    static_cast<GLsizei>(std::ceil(item.clip.height))};
         Rect r = item.rect;
         const Texture* texture = nullptr;
         glm::vec4 uv{0, 1, 1, 0};
@@ -63,10 +55,10 @@ void ScreenRenderer::Draw(const std::vector<detail::DrawList::ScreenItem>& items
         }
         glm::mat4 model = glm::translate(glm::mat4(1.f), {r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.f});
         model = glm::scale(model, {r.width, r.height, 1.f});
-        _quads.Draw(pixels * model, {item.color.r, item.color.g, item.color.b, item.color.a}, uv, texture);
-        ++_drawCalls;
+        _quads.Queue(pixels * model, {item.color.r, item.color.g, item.color.b, item.color.a}, uv, texture,
+                     clip);
     }
-    if (scissor) glDisable(GL_SCISSOR_TEST);
+    _drawCalls = _quads.Flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

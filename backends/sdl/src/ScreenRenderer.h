@@ -5,7 +5,8 @@
 // (TextTextures makes their pictures). A text is placed on whole pixels, to
 // keep its glyphs sharp, and stays inside its rectangle when it fits; an
 // item with a clip rectangle draws only inside it. No depth is tested or
-// written.
+// written. Quads go through QuadProgram's queue, so that alike neighbours
+// take one draw call.
 
 #include "RenderTarget.h"
 
@@ -21,7 +22,7 @@ class TextTextures;
 
 class ScreenRenderer {
 public:
-    ScreenRenderer(const QuadProgram& quads, SpriteTextures& sprites, TextTextures& texts)
+    ScreenRenderer(QuadProgram& quads, SpriteTextures& sprites, TextTextures& texts)
         : _quads(quads), _sprites(sprites), _texts(texts) {}
 
     void Draw(const std::vector<detail::DrawList::ScreenItem>& items, const RenderTarget& target);
@@ -30,7 +31,7 @@ public:
     int drawCalls() const { return _drawCalls; }
 
 private:
-    const QuadProgram& _quads;
+    QuadProgram& _quads;
     SpriteTextures& _sprites;
     TextTextures& _texts;
     int _drawCalls = 0;
