@@ -1,5 +1,7 @@
 #include "GlRenderer.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +106,14 @@ detail::BackendHooks GlRenderer::Hooks(std::function<bool()> drawing,
     hooks.shaderSupported = [this](const Shader& shader) { return ShaderSupported(shader); };
     hooks.supportsImageEffects = true;
     return hooks;
+}
+
+void GlRenderer::Worked(RenderScale& chooser, double seconds) {
+    if (!chooser.Add(seconds)) return;
+    SetRenderScale(chooser.scale());
+    // For support: a softer picture has a reason.
+    Debug::Log("render scale {0}, chosen from the frames' work (90th percentile {1:.1f} ms)", chooser.scale(),
+               1000.0 * chooser.windowWork());
 }
 
 } // namespace zg::gl

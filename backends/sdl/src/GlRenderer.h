@@ -24,6 +24,7 @@
 #include "ScreenRenderer.h"
 #include "SpriteTextures.h"
 #include "TextTextures.h"
+#include "backends/RenderScale.h"
 
 #include "engine/Graphics.h"
 #include "engine/internal/BackendHooks.h"
@@ -79,6 +80,9 @@ public:
     // The share of the output's size, each way, the 3D scene is drawn at
     // from the next frame on: 1, or below it to draw fewer pixels.
     void SetRenderScale(float scale) { _renderScale = scale; }
+    // A frame's work told to the scale's chooser; a new choice is drawn from
+    // the next frame on and written to the log.
+    void Worked(RenderScale& chooser, double seconds);
 
     // Far meshes go through one CPU-transformed stream (DynamicBatch) unless
     // this is off; the picture is the same either way, to a pixel at an edge.

@@ -311,11 +311,7 @@ void WebBackend::SetRenderScale(float scale) {
 }
 
 void WebBackend::Worked(double seconds) {
-    if (!_scale.Add(seconds)) return;
-    _renderer->SetRenderScale(_scale.scale());
-    // For support: a softer picture has a reason.
-    Debug::Log("render scale {0}, chosen from the frames' work (90th percentile {1:.1f} ms)", _scale.scale(),
-               1000.0 * _scale.windowWork());
+    _renderer->Worked(_scale, seconds);
 }
 
 void WebBackend::Draw(const detail::DrawList& list) {
